@@ -1,0 +1,17 @@
+#include "css/declaration.h"
+
+namespace cssfilter::css {
+
+namespace {
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool Declaration::valueIs(std::string_view text) const {
+  if (text.size() != value_.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (asciiLower(text[i]) != asciiLower(value_[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace cssfilter::css

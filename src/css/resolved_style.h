@@ -1,0 +1,40 @@
+// ResolvedStyle: the merged property values of one style name.
+#ifndef CSSFILTER_CSS_RESOLVED_STYLE_H_
+#define CSSFILTER_CSS_RESOLVED_STYLE_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "css/property_registry.h"
+
+namespace cssfilter::css {
+
+class ResolvedStyle {
+ public:
+  explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+
+  // The value stored for id, or an empty text.
+  const std::string& value(PropertyId id) const;
+  bool has(PropertyId id) const;
+  // Number of properties with a value; 0 means nothing to import.
+  size_t propertyCount() const { return entries_.size(); }
+
+  // Entries ordered by id, for reading.
+  const std::vector<std::pair<PropertyId, std::string>>& entries() const { return entries_; }
+
+  // Replaces the whole map; entries must be ordered by id, one per id.
+  void assign(std::vector<std::pair<PropertyId, std::string>> entries) {
+    entries_ = std::move(entries);
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::pair<PropertyId, std::string>> entries_;  // sorted by id
+};
+
+}  // namespace cssfilter::css
+
+#endif  // CSSFILTER_CSS_RESOLVED_STYLE_H_

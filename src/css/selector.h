@@ -1,0 +1,94 @@
+// Selectors: a rule's names, matched by their exact text.
+//
+// There are no combinators, attribute selectors or pseudo-classes: a selector
+// is one piece of prelude text classified by its form, and two selectors
+// match when their selector texts are equal byte for byte.  Selectors are
+// immutable after construction.
+#ifndef CSSFILTER_CSS_SELECTOR_H_
+#define CSSFILTER_CSS_SELECTOR_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cssfilter::css {
+
+enum class SelectorKind : int {
+  kBase = 0,      // never created
+  kSimple = 1,    // p, div>p, a:hover, ...
+  kWildcard = 2,  // *
+  kDot = 3,       // p.note, .note
+  kHash = 4,      // p#x, #x
+};
+
+class Selector {
+ public:
+  virtual ~Selector() = default;
+  virtual const std::string& selectorText() const = 0;
+  // True when other is not null and has the same selector text.
+  virtual bool matches(const Selector* other) const = 0;
+  virtual SelectorKind kind() const { return SelectorKind::kBase; }
+};
+
+class SimpleSelector : public Selector {
+ public:
+  explicit SimpleSelector(std::string name) : name_(std::move(name)) {}
+  const std::string& selectorText() const override { return name_; }
+  bool matches(const Selector* other) const final {
+    return other != nullptr && other->selectorText() == selectorText();
+  }
+  SelectorKind kind() const override { return SelectorKind::kSimple; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+class WildcardSelector final : public SimpleSelector {
+ public:
+  WildcardSelector() : SimpleSelector("*") {}
+  SelectorKind kind() const override { return SelectorKind::kWildcard; }
+};
+
+// element part + "." + class name; the element part may be empty.
+class DotSelector final : public SimpleSelector {
+ public:
+  DotSelector(std::string element, std::string className)
+      : SimpleSelector(std::move(element)),
+        className_(std::move(className)),
+        text_(name() + "." + className_) {}
+  const std::string& selectorText() const override { return text_; }
+  SelectorKind kind() const override { return SelectorKind::kDot; }
+  const std::string& className() const { return className_; }
+
+ private:
+  std::string className_;
+  std::string text_;
+};
+
+// element part + "#" + id; the element part may be empty.
+class HashSelector final : public SimpleSelector {
+ public:
+  HashSelector(std::string element, std::string id)
+      : SimpleSelector(std::move(element)), id_(std::move(id)), text_(name() + "#" + id_) {}
+  const std::string& selectorText() const override { return text_; }
+  SelectorKind kind() const override { return SelectorKind::kHash; }
+  const std::string& id() const { return id_; }
+
+ private:
+  std::string id_;
+  std::string text_;
+};
+
+using SelectorList = std::vector<std::unique_ptr<Selector>>;
+
+// Builds the selector for one normalised prelude piece: "*" is a wildcard,
+// a piece with "." splits at the first "." into a DotSelector, else one with
+// "#" splits at the first "#" into a HashSelector, anything else is simple.
+// The selector text always equals the piece.
+std::unique_ptr<Selector> selectorFromPiece(std::string_view piece);
+
+}  // namespace cssfilter::css
+
+#endif  // CSSFILTER_CSS_SELECTOR_H_

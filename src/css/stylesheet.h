@@ -1,0 +1,60 @@
+// Stylesheet: the ordered rules of one import or export call, with the cache
+// of resolved styles.
+//
+// Style resolution merges, in rule order, the declarations of every rule
+// that has a selector with exactly the given text; a later declaration of a
+// property replaces an earlier one.  There is no specificity, no inheritance
+// and no universal match ("*" names only the style "*").  An index from
+// selector text to rules keeps a lookup proportional to the rules that carry
+// the name, not to the whole sheet.
+#ifndef CSSFILTER_CSS_STYLESHEET_H_
+#define CSSFILTER_CSS_STYLESHEET_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "css/resolved_style.h"
+#include "css/rule.h"
+
+namespace cssfilter::css {
+
+class Stylesheet {
+ public:
+  Stylesheet() = default;
+  Stylesheet(const Stylesheet&) = delete;
+  Stylesheet& operator=(const Stylesheet&) = delete;
+  virtual ~Stylesheet();
+
+  // Appends rule; the style sheet owns it from then on.  Null is ignored.
+  // Rules added after a name was resolved are not seen by that name's cached
+  // style.
+  void addRule(std::unique_ptr<Rule> rule);
+
+  const std::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  bool isEmpty() const { return rules_.empty(); }
+
+  // The resolved style of name, built on first request and cached.  The
+  // reference stays valid until the style sheet is destroyed.
+  const ResolvedStyle& styleFor(std::string_view name);
+
+  // Every declaration of every rule that applies to name, in rule order and
+  // declaration order, duplicates included.  The rules keep ownership.
+  std::vector<const Declaration*> declarationsFor(std::string_view name) const;
+
+ private:
+  // Rules (by index, ascending, no repeats) that have a selector with the
+  // text; null when none.
+  const std::vector<uint32_t>* rulesNamed(std::string_view name) const;
+
+  std::vector<std::unique_ptr<Rule>> rules_;
+  // Keys view the selector texts, which live as long as their rules.
+  std::unordered_map<std::string_view, std::vector<uint32_t>> rulesByName_;
+  std::unordered_map<std::string, std::unique_ptr<ResolvedStyle>> cache_;
+};
+
+}  // namespace cssfilter::css
+
+#endif  // CSSFILTER_CSS_STYLESHEET_H_

@@ -1,0 +1,7 @@
+#include "filter/status.h"
+
+namespace cssfilter {
+
+void raiseStatus(Status status) { throw StatusError(status); }
+
+}  // namespace cssfilter

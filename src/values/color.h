@@ -1,0 +1,37 @@
+// Colour values: recognition while parsing, conversion while importing.
+//
+// A colour value is a COLORREF, red + 256 * green + 65536 * blue; -1 means
+// "not a colour".
+#ifndef CSSFILTER_VALUES_COLOR_H_
+#define CSSFILTER_VALUES_COLOR_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cssfilter::values {
+
+inline constexpr int32_t kNoColor = -1;
+
+// Quick test whether text may stand as a colour value (not always parseable).
+bool isColor(std::string_view text);
+
+// The colour value of text, or kNoColor.  Empties alpha first; for an
+// "rgba(" colour, sets it to the fourth component's text.
+int32_t parseColor(std::string_view text, std::string& alpha);
+
+// One rgb()/rgba() component ("255", "50%") as a byte, or nothing.
+std::optional<uint8_t> parseColorComponent(std::string_view text);
+
+// Every maximal run of characters not in delimiters, in order.
+std::vector<std::string_view> splitTokens(std::string_view text, std::string_view delimiters);
+
+// The "#rrggbb" text of a lower-case colour name (147 keywords and 26 system
+// colours read when the library loaded), or null.
+const std::string* colorNameText(std::string_view lowerCaseName);
+
+}  // namespace cssfilter::values
+
+#endif  // CSSFILTER_VALUES_COLOR_H_
