@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "css/declaration_splitter.h"
 #include "css/stylesheet.h"
 
 namespace cssfilter::css {
@@ -14,7 +15,19 @@ namespace cssfilter::css {
 // space skipped), 0 otherwise, also when no rule was found.  Bad CSS is never
 // an error: what cannot be used is dropped.  Keeps no state between calls,
 // so parses on different threads do not interfere.
+//
+// Every (name, value) pair of every block goes to the declaration
+// dispatcher, which fills the block's declaration list.  A rule is added for
+// each block that follows a selector prelude, when both the prelude and the
+// block were non-empty; the blocks of at-rules are cut into pairs as well and
+// then dropped with their declarations.
 int parseStyleSheet(std::string_view text, Stylesheet& sheet);
+
+// The same parse with the pairs handed to sink instead of the dispatcher;
+// sink may append to the list it is given, and whatever it appends becomes
+// the rule's declarations.  The name arrives as written, the value keeps its
+// letter case and may end in spaces.
+int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink);
 
 }  // namespace cssfilter::css
 

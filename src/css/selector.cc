@@ -1,20 +1,21 @@
 #include "css/selector.h"
 
+#include "css/style_factory.h"
+
 namespace cssfilter::css {
 
 std::unique_ptr<Selector> selectorFromPiece(std::string_view piece) {
-  if (piece == "*") return std::make_unique<WildcardSelector>();
+  const StyleFactory& factory = StyleFactory::instance();
+  if (piece == "*") return factory.createWildcardSelector();
   // The "." test comes first wherever the characters stand: p#x.y is a
   // DotSelector with the element part p#x.
   if (size_t dot = piece.find('.'); dot != std::string_view::npos) {
-    return std::make_unique<DotSelector>(std::string(piece.substr(0, dot)),
-                                         std::string(piece.substr(dot + 1)));
+    return factory.createDotSelector(piece.substr(0, dot), piece.substr(dot + 1));
   }
   if (size_t hash = piece.find('#'); hash != std::string_view::npos) {
-    return std::make_unique<HashSelector>(std::string(piece.substr(0, hash)),
-                                          std::string(piece.substr(hash + 1)));
+    return factory.createHashSelector(piece.substr(0, hash), piece.substr(hash + 1));
   }
-  return std::make_unique<SimpleSelector>(std::string(piece));
+  return factory.createSimpleSelector(piece);
 }
 
 }  // namespace cssfilter::css

@@ -1,0 +1,51 @@
+#include "css/parser.h"
+
+#include "css/css_reader.h"
+#include "css/selector_list_builder.h"
+#include "css/style_factory.h"
+
+namespace cssfilter::css {
+
+int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink) {
+  if (text.empty() || CssReader::looksLikeHtml(text)) return -1;
+
+  const StyleFactory& factory = StyleFactory::instance();
+  CssReader reader(text);
+  SelectorListBuilder selectorBuilder;
+  DeclarationSplitter splitter;
+
+  // The pending results of the current rule.  "No list" (a prelude or block
+  // that was empty) differs from an empty list: only two lists make a rule.
+  SelectorList selectors;
+  DeclarationList declarations;
+  bool haveSelectors = false;
+
+  reader.setState(LexerState::kBetweenRules);
+  do {
+    reader.nextChunk();
+    switch (reader.state()) {
+      case LexerState::kSelectors:
+        selectors.clear();
+        haveSelectors = selectorBuilder.build(reader.chunk(), selectors);
+        break;
+      case LexerState::kBlockEnd: {
+        const bool haveDeclarations = !reader.chunk().empty();
+        declarations.clear();
+        if (haveDeclarations) splitter.split(reader.chunk(), declarations, sink);
+        if (haveSelectors && haveDeclarations)
+          sheet.addRule(factory.createRule(&selectors, &declarations));
+        selectors.clear();
+        declarations.clear();
+        haveSelectors = false;
+        reader.setState(LexerState::kBetweenRules);
+        break;
+      }
+      case LexerState::kBetweenRules:
+      case LexerState::kAtRule:
+        break;
+    }
+  } while (!reader.atEnd());
+  return 0;
+}
+
+}  // namespace cssfilter::css
