@@ -1,0 +1,237 @@
+// The parser through its declaration sink: which (name, value) pairs reach
+// the dispatcher and which rules, with which selectors, reach the sheet.
+#include "css/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "css/declaration_splitter.h"
+#include "css/property_registry.h"
+
+namespace cssfilter::css {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Records every pair as "name=value" and appends one declaration per pair, so
+// a rule's declaration count shows what the dispatcher was given for it.
+struct Recorder {
+  Strings pairs;
+  void operator()(DeclarationList& list, std::string_view name, std::string_view value) {
+    pairs.push_back(std::string(name) + "=" + std::string(value));
+    list.push_back(std::make_unique<Declaration>(propertyIdOf(name), std::string(value)));
+  }
+};
+
+// A rule as "[sel][sel]:count".
+Strings describeRules(const Stylesheet& sheet) {
+  Strings rules;
+  for (const auto& rule : sheet.rules()) {
+    std::string text;
+    for (const auto& selector : rule->selectors()) text += "[" + selector->selectorText() + "]";
+    rules.push_back(text + ":" + std::to_string(rule->declarations().size()));
+  }
+  return rules;
+}
+
+struct ParseCase {
+  const char* name;
+  std::string css;
+  Strings rules;
+  Strings pairs;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, BuildsRulesAndHandsPairs) {
+  const ParseCase& c = GetParam();
+  Stylesheet sheet;
+  Recorder recorder;
+  ASSERT_EQ(parseStyleSheet(c.css, sheet, DeclarationSink(recorder)), 0);
+  EXPECT_EQ(describeRules(sheet), c.rules) << "css: " << c.css;
+  EXPECT_EQ(recorder.pairs, c.pairs) << "css: " << c.css;
+}
+
+const ParseCase kParseCases[] = {
+    // Selector lists.
+    {"SelectorList", "h1, h2 { font-size: 12pt; color: blue; }", {"[h1][h2]:2"},
+     {"font-size=12pt", "color=blue"}},
+    {"EmptyPieceSkipped", "p,,q { a: b }", {"[p][q]:1"}, {"a=b "}},
+    {"OneBytePieceKept", "p, { a: b }", {"[p][ ]:1"}, {"a=b "}},
+    {"BlankPieceBecomesEmptyName", "p,  {a:b}", {"[p][]:1"}, {"a=b"}},
+    {"WhiteSpaceRunsCollapse", "  div   p  ,x{a:b}", {"[div p][x]:1"}, {"a=b"}},
+    {"CombinatorsLoseTheirSpaces", "div > p, a + b { x: y }", {"[div>p][a+b]:1"}, {"x=y "}},
+    {"CombinatorSpaceRuns", "div  >  p,a+  +b{x:y}", {"[div>p][a++b]:1"}, {"x=y"}},
+    {"LetterCaseKept", "P { COLOR: Red }", {"[P]:1"}, {"COLOR=Red "}},
+    {"LeftoverBraceInSelector", "@media print { p { color: red } } h1 { color: blue }",
+     {"[} h1]:1"}, {"pcolor=red ", "color=blue "}},
+    // Values reach the dispatcher with the splitter's dropped bytes gone.
+    {"TrailingSpaceKept", "p { color: red }", {"[p]:1"}, {"color=red "}},
+    {"EmptyPairSkipped", "p { a: b; ; c: d }", {"[p]:2"}, {"a=b", "c=d "}},
+    {"FurtherColonsDropped", "p { a:b:c }", {"[p]:1"}, {"a=bc "}},
+    {"NegativeNumber", "p { x: -1.5em }", {"[p]:1"}, {"x=-1.5em "}},
+    {"ApostrophesKept", "p { font-family: Arial, 'Times New Roman' }", {"[p]:1"},
+     {"font-family=Arial, 'Times New Roman' "}},
+    {"DoubleQuotesKept", "p { font-family: \"A B\" }", {"[p]:1"}, {"font-family=\"A B\" "}},
+    {"SemicolonInQuotesEndsPair", "p { content: 'a;b' }", {"[p]:1"}, {"content='a"}},
+    {"SemicolonInDoubleQuotes", "p { content: \"a;b\"; x: y }", {"[p]:2"},
+     {"content=\"a", "x=y "}},
+    {"EqualsDropped", "p { filter: alpha(opacity=50) }", {"[p]:1"},
+     {"filter=alpha(opacity50) "}},
+    {"ColonInUrlDropped", "p { background: url(c:/pics/a.png) }", {"[p]:1"},
+     {"background=url(c/pics/a.png) "}},
+    {"BangDropped", "p { color: red !important }", {"[p]:1"}, {"color=red important "}},
+    {"SpaceInNameDropped", "p { font size: 1pt }", {"[p]:1"}, {"fontsize=1pt "}},
+    {"UnderscoreDropped", "p { _color: red }", {"[p]:1"}, {"color=red "}},
+    {"StarInNameKept", "p { *zoom: 1 }", {"[p]:1"}, {"*zoom=1 "}},
+    {"HighBytesDropped", "p { co\xe9lor: r\xe9" "d }", {"[p]:1"}, {"color=rd "}},
+    {"SpacesNotCollapsed", "p { margin: 1px  2px }", {"[p]:1"}, {"margin=1px  2px "}},
+    {"TabsVanish", "p {\ta:\tb\t}", {"[p]:1"}, {"a=b"}},
+    {"NameWithoutValue", "p { a: ; b: c }", {"[p]:1"}, {"b=c "}},
+    {"ValueWithoutName", "p { : x; !: y }", {"[p]:0"}, {}},
+    // Which blocks make rules.
+    {"NoSelectors", "{ color: red }", {}, {"color=red "}},
+    {"EmptyBlock", "p { }", {}, {}},
+    {"BlockWithoutPairs", "p { ; }", {"[p]:0"}, {}},
+    {"BlockWithoutColon", "p { foo }", {"[p]:0"}, {}},
+    {"AtRuleBlockCutThenDropped", "@font-face { font-family: x }", {}, {"font-family=x "}},
+    {"AtRuleStatementSkipped", "@import url(x.css); p { color: red }", {"[p]:1"},
+     {"color=red "}},
+    {"PreludeDroppedAtSemicolon", "p; q { a: b }", {"[q]:1"}, {"a=b "}},
+    {"TextEndsAfterOpenBrace", "p {", {}, {}},
+    {"TextEndsInBlock", "p { color: red", {"[p]:1"}, {"color=red"}},
+    {"TextEndsInPrelude", "p { a: b } q", {"[p]:1"}, {"a=b "}},
+    {"RulesInSourceOrder", "b{x:1}a{x:2}b{x:3}", {"[b]:1", "[a]:1", "[b]:1"},
+     {"x=1", "x=2", "x=3"}},
+    {"CommentedOutRule", "/* p { a: b } */ q { c: d }", {"[q]:1"}, {"c=d "}},
+    {"OnlyWhiteSpace", " \n ", {}, {}},
+    {"LeadingSpaceBeforeHtml", " <html>", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, ParseTest, ::testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseStyleSheet, RefusesEmptyAndHtmlText) {
+  for (const char* css : {"", "<html><style>p{a:b}</style>", "<!DOCTYPE html>", "<HTML>"}) {
+    Stylesheet sheet;
+    Recorder recorder;
+    EXPECT_EQ(parseStyleSheet(css, sheet, DeclarationSink(recorder)), -1) << css;
+    EXPECT_TRUE(sheet.isEmpty());
+    EXPECT_TRUE(recorder.pairs.empty());
+  }
+}
+
+TEST(ParseStyleSheet, ClassifiesSelectorsByForm) {
+  Stylesheet sheet;
+  Recorder recorder;
+  ASSERT_EQ(parseStyleSheet("p, *, p.note, .note, #x, p#x, a.b.c, p#x.y, *.x, div>p {a:b}",
+                            sheet, DeclarationSink(recorder)),
+            0);
+  ASSERT_EQ(sheet.rules().size(), 1u);
+  struct Expected {
+    const char* text;
+    SelectorKind kind;
+  };
+  const Expected expected[] = {
+      {"p", SelectorKind::kSimple},   {"*", SelectorKind::kWildcard},
+      {"p.note", SelectorKind::kDot}, {".note", SelectorKind::kDot},
+      {"#x", SelectorKind::kHash},    {"p#x", SelectorKind::kHash},
+      {"a.b.c", SelectorKind::kDot},  {"p#x.y", SelectorKind::kDot},
+      {"*.x", SelectorKind::kDot},    {"div>p", SelectorKind::kSimple},
+  };
+  const auto& selectors = sheet.rules()[0]->selectors();
+  ASSERT_EQ(selectors.size(), std::size(expected));
+  for (size_t i = 0; i < selectors.size(); ++i) {
+    EXPECT_EQ(selectors[i]->selectorText(), expected[i].text);
+    EXPECT_EQ(selectors[i]->kind(), expected[i].kind) << expected[i].text;
+  }
+}
+
+TEST(ParseStyleSheet, ParsesOnManyThreadsAtOnce) {
+  // Each thread parses its own text; shared reader state would mix chunks
+  // of different texts into the rules.
+  constexpr int kThreads = 8;
+  std::vector<std::string> texts;
+  for (int t = 0; t < kThreads; ++t) {
+    std::string css;
+    for (int r = 0; r < 2000; ++r)
+      css += "s" + std::to_string(t) + "r" + std::to_string(r) + " { x: v" + std::to_string(t) +
+             "; }\n";
+    texts.push_back(std::move(css));
+  }
+  std::vector<bool> ok(kThreads, false);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Stylesheet sheet;
+      Recorder recorder;
+      bool good = parseStyleSheet(texts[t], sheet, DeclarationSink(recorder)) == 0 &&
+                  sheet.rules().size() == 2000 && recorder.pairs.size() == 2000;
+      for (int r = 0; good && r < 2000; ++r) {
+        good = sheet.rules()[r]->selectors()[0]->selectorText() ==
+                   "s" + std::to_string(t) + "r" + std::to_string(r) &&
+               recorder.pairs[r] == "x=v" + std::to_string(t);
+      }
+      ok[t] = good;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(ok[t]) << "thread " << t;
+}
+
+// The splitting rules taken literally, one byte per step.
+Strings referenceSplit(std::string_view block) {
+  auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  Strings pairs;
+  std::string name, value;
+  bool colon = false;
+  for (size_t i = 0; i < block.size(); ++i) {
+    const char c = block[i];
+    if (c == ':') colon = true;
+    if (!colon && (alnum(c) || c == '-' || c == '*')) {
+      name += c;
+    } else if (colon) {
+      if (alnum(c) || std::string_view("#.-(),\"'%/").find(c) != std::string_view::npos)
+        value += c;
+      else if ((c == ' ' || (c >= 9 && c <= 13)) && !value.empty())
+        value += ' ';
+    }
+    if (c == ';' || i + 1 == block.size()) {
+      colon = false;
+      if (!name.empty() && !value.empty()) pairs.push_back(name + "=" + value);
+      name.clear();
+      value.clear();
+    }
+  }
+  return pairs;
+}
+
+TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
+  const std::string alphabet = "a-*:; \t#.()/!_=\xe9\"'%Z9";
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<size_t> length(1, 30);
+  DeclarationSplitter splitter;
+  for (int round = 0; round < 20000; ++round) {
+    std::string block(length(rng), ' ');
+    for (char& c : block) c = alphabet[pick(rng)];
+    Strings pairs;
+    auto record = [&](DeclarationList&, std::string_view n, std::string_view v) {
+      pairs.push_back(std::string(n) + "=" + std::string(v));
+    };
+    DeclarationList list;
+    splitter.split(block, list, DeclarationSink(record));
+    ASSERT_EQ(pairs, referenceSplit(block)) << "block: " << block;
+  }
+}
+
+}  // namespace
+}  // namespace cssfilter::css
