@@ -103,6 +103,10 @@ inline constexpr uint32_t kParaNumberingByte216 = 0x40000;
 inline constexpr uint32_t kParaNumberingWord219 = 0x80000;
 inline constexpr uint32_t kParaFlags = 0x100000;  // keep, break and widow bits
 
+// ---- Font weights (i16 at kFontWeight) ----------------------------------------
+inline constexpr int16_t kFontWeightNormal = 400;
+inline constexpr int16_t kFontWeightBold = 700;
+
 // ---- Paragraph flags (u16 at kParagraphFlags) ---------------------------------
 inline constexpr uint16_t kAlignmentMask = 0xC000;
 inline constexpr uint16_t kAlignLeft = 0x0000;
@@ -144,6 +148,14 @@ inline constexpr uint16_t kNumberingLowerRoman = 7;
 inline constexpr uint8_t kBulletDisc = 0xB7;
 inline constexpr uint8_t kBulletCircle = 0x6F;
 inline constexpr uint8_t kBulletSquare = 0x7F;
+
+// ---- Fixed values the import writes into the numbering words -------------------
+inline constexpr uint16_t kNumberingWord214Value = 1;        // every converted style
+inline constexpr uint8_t kNumberingByte216Value = 32;        // bullets and numbers
+inline constexpr uint16_t kNumberingWord219Number = 1;       // numbers
+inline constexpr uint16_t kNumberingWord223Bullet = 0;
+inline constexpr uint16_t kNumberingWord223Number = 32;
+inline constexpr int16_t kNumberingWord226Bullet = -1;
 
 // ---- Colours ------------------------------------------------------------------
 inline constexpr uint32_t kTextColorNotGiven = 0x40000000;

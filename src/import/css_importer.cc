@@ -1,15 +1,119 @@
 #include "import/css_importer.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "css/parser.h"
 #include "filter/status.h"
+#include "import/converters.h"
+#include "platform/platform.h"
 
 namespace cssfilter::import {
+
+namespace {
+
+constexpr size_t kResultSlotSize = 8;  // the host's slot for the block handle
+static_assert(sizeof(HGLOBAL) <= kResultSlotSize);
+
+constexpr uint8_t kBomLittleEndian[2] = {0xFF, 0xFE};
+constexpr uint8_t kBomBigEndian[2] = {0xFE, 0xFF};
+
+// Pointer probes are made a page at a time, so that a text is never read
+// past the first byte that cannot be read.
+constexpr uintptr_t kProbeSpan = 4096;
+
+// The number of UTF-16 units before the first NUL unit, counting from p (a
+// byte pointer: the host's text need not be aligned); -1 when the text
+// becomes unreadable before its terminator.
+int64_t countUtf16Units(const uint8_t* p) {
+  size_t readable = 0;  // bytes from p known to be readable
+  for (size_t offset = 0;; offset += 2) {
+    while (offset + 2 > readable) {
+      const auto at = reinterpret_cast<uintptr_t>(p + readable);
+      const size_t span = kProbeSpan - at % kProbeSpan;
+      if (platform::isBadReadPtr(p + readable, span)) return -1;
+      readable += span;
+    }
+    if (p[offset] == 0 && p[offset + 1] == 0) return static_cast<int64_t>(offset / 2);
+  }
+}
+
+}  // namespace
 
 CssImporter::CssImporter(void*, void*, const void* cssText, HGLOBAL* result, void*, void*)
     : text_(cssText), result_(result) {}
 
 CssImporter::~CssImporter() = default;
 
-// Placeholder until the import path lands: every import is refused.
-void CssImporter::run() { raiseStatus(Status::kRefused); }
+void CssImporter::run() {
+  prepareText();
+  writer_.emplace();
+  sheet_ = std::make_unique<css::Stylesheet>();
+  if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
+  if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
+
+  for (const auto& rule : sheet_->rules()) {
+    for (const auto& selector : rule->selectors()) {
+      if (selector) convertSelector(*writer_, *sheet_, *selector);
+    }
+  }
+
+  const HGLOBAL block = writer_->release();
+  std::memcpy(result_, &block, sizeof block);
+}
+
+void CssImporter::prepareText() {
+  if (platform::isBadReadPtr(result_, kResultSlotSize) ||
+      platform::isBadWritePtr(result_, kResultSlotSize))
+    raiseStatus(Status::kRefused);
+
+  const auto* bytes = static_cast<const uint8_t*>(text_);
+  // The first byte is probed before it is looked at: an unreadable text is
+  // bad input, not a crash.
+  if (bytes == nullptr || platform::isBadReadPtr(bytes, 1) || bytes[0] == 0)
+    raiseStatus(Status::kBadInput);
+  // A non-NUL first byte means the text has a second byte: its terminator
+  // or more text, unless the host's text is malformed.
+  if (platform::isBadReadPtr(bytes, 2)) raiseStatus(Status::kBadInput);
+
+  if (std::memcmp(bytes, kBomLittleEndian, 2) == 0) {
+    convertUtf16(false);
+  } else if (std::memcmp(bytes, kBomBigEndian, 2) == 0) {
+    convertUtf16(true);
+  } else {
+    // 8-bit text in the ANSI code page.  A UTF-8 byte-order mark is not
+    // recognised; its bytes reach the parser as they are.
+    const auto* text = static_cast<const char*>(text_);
+    if (platform::isBadStringPtr(text, SIZE_MAX)) raiseStatus(Status::kBadInput);
+    cssText_ = std::string_view(text, std::strlen(text));
+  }
+}
+
+void CssImporter::convertUtf16(bool bigEndian) {
+  const auto* bytes = static_cast<const uint8_t*>(text_);
+  const int64_t n = countUtf16Units(bytes);  // the mark included
+  if (n <= 0 || n >= INT_MAX) raiseStatus(Status::kBadInput);
+
+  // The units after the mark, and the terminator, in host byte order; the
+  // host's text may be unaligned, so it is read byte by byte.
+  std::u16string units(static_cast<size_t>(n), u'\0');
+  for (size_t i = 1; i <= static_cast<size_t>(n); ++i) {
+    const uint8_t first = bytes[2 * i];
+    const uint8_t second = bytes[2 * i + 1];
+    units[i - 1] = bigEndian ? static_cast<char16_t>((first << 8) | second)
+                             : static_cast<char16_t>(first | (second << 8));
+  }
+
+  // The 8-bit form is sized by what the conversion needs, so that a text
+  // whose characters take more than one byte each still converts.
+  const int length = static_cast<int>(n);
+  const int needed = platform::wideToAnsi(units.data(), length, nullptr, 0);
+  if (needed <= 0) raiseStatus(Status::kBadInput);
+  convertedText_.assign(static_cast<size_t>(needed), '\0');
+  if (platform::wideToAnsi(units.data(), length, convertedText_.data(), needed) <= 0)
+    raiseStatus(Status::kBadInput);
+  cssText_ = std::string_view(convertedText_.c_str());
+}
 
 }  // namespace cssfilter::import

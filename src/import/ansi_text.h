@@ -1,0 +1,16 @@
+// Text of the ANSI code page as UTF-16, the form host names take.
+#ifndef CSSFILTER_IMPORT_ANSI_TEXT_H_
+#define CSSFILTER_IMPORT_ANSI_TEXT_H_
+
+#include <string>
+
+namespace cssfilter::import {
+
+// Converts text and its terminating NUL from the ANSI code page into UTF-16
+// units, terminator included, replacing the contents of out.  Gives false
+// (out empty) when the platform cannot convert the text.
+bool widenAnsi(const std::string& text, std::u16string& out);
+
+}  // namespace cssfilter::import
+
+#endif  // CSSFILTER_IMPORT_ANSI_TEXT_H_

@@ -1,0 +1,194 @@
+#include "import/border_resolution.h"
+
+#include <algorithm>
+#include <string>
+
+#include "css/property_registry.h"
+#include "css/value_registry.h"
+#include "format/style_record_layout.h"
+#include "import/converters.h"
+#include "values/color.h"
+#include "values/length.h"
+
+namespace cssfilter::import {
+
+namespace rec = format::style_record;
+namespace frame = format::box_frame;
+namespace prop = css::prop;
+namespace val = css::val;
+
+namespace {
+
+// Line styles inside the resolution, in keyword-id form.
+constexpr int kLineNone = val::kNone;
+constexpr int kLineSingle = val::kSolid;
+constexpr int kLineDouble = val::kDouble;
+
+// The "thick" keyword of a style part sets this width (in twips).
+constexpr int32_t kThickStyleWidth = 2;
+
+constexpr int kAllSides = -1;
+
+struct BorderPart {
+  int side;  // kAllSides for "border"
+  bool width;
+  bool style;
+  bool color;
+};
+
+// What a declaration contributes to which side; false for a property that
+// does not take part.
+bool classify(css::PropertyId id, BorderPart& part) {
+  switch (id) {
+    case prop::kBorder: part = {kAllSides, true, true, true}; return true;
+    case prop::kBorderLeft: part = {0, true, true, true}; return true;
+    case prop::kBorderTop: part = {1, true, true, true}; return true;
+    case prop::kBorderRight: part = {2, true, true, true}; return true;
+    case prop::kBorderBottom: part = {3, true, true, true}; return true;
+    case prop::kBorderLeftStyle: part = {0, false, true, false}; return true;
+    case prop::kBorderTopStyle: part = {1, false, true, false}; return true;
+    case prop::kBorderRightStyle: part = {2, false, true, false}; return true;
+    case prop::kBorderBottomStyle: part = {3, false, true, false}; return true;
+    case prop::kBorderLeftWidth: part = {0, true, false, false}; return true;
+    case prop::kBorderTopWidth: part = {1, true, false, false}; return true;
+    case prop::kBorderRightWidth: part = {2, true, false, false}; return true;
+    case prop::kBorderBottomWidth: part = {3, true, false, false}; return true;
+    case prop::kBorderLeftColor: part = {0, false, false, true}; return true;
+    case prop::kBorderTopColor: part = {1, false, false, true}; return true;
+    case prop::kBorderRightColor: part = {2, false, false, true}; return true;
+    case prop::kBorderBottomColor: part = {3, false, false, true}; return true;
+    default: return false;
+  }
+}
+
+// Paragraph line flags and BoxFrame flags by side.
+constexpr std::array<uint16_t, kSideCount> kLineFlagOf = {rec::kBorderLeft, rec::kBorderTop,
+                                                          rec::kBorderRight, rec::kBorderBottom};
+constexpr std::array<uint32_t, kSideCount> kNamedFlagOf = {
+    frame::kFlagSideLeft, frame::kFlagSideTop, frame::kFlagSideRight, frame::kFlagSideBottom};
+
+}  // namespace
+
+BorderResolution resolveBorders(const std::vector<const css::Declaration*>& declarations) {
+  BorderResolution r;
+  std::array<int, kSideCount> styles{kLineNone, kLineNone, kLineNone, kLineNone};
+
+  for (const css::Declaration* decl : declarations) {
+    BorderPart part{};
+    if (!classify(decl->id(), part)) continue;
+    int32_t w = 1;
+    int s = kLineNone;
+    int32_t c = 0;
+    const std::string& text = decl->value();
+    if (!text.empty()) {
+      if (part.width) {
+        const values::LengthValue length = values::parseLength(text);
+        if (length.unit != values::Unit::kNone) w = values::toTwips(length.number, length.unit);
+      }
+      if (part.color) {
+        std::string alpha;
+        c = values::parseColor(text, alpha);
+      }
+      if (part.style) {
+        switch (css::valueIdOf(std::string_view(text))) {
+          case val::kNone:
+            // "none" also takes the width away, whatever else was declared.
+            w = 0;
+            s = kLineNone;
+            part.width = true;
+            break;
+          case val::kDouble: s = kLineDouble; break;
+          case val::kThick:
+            w = kThickStyleWidth;
+            s = kLineSingle;
+            break;
+          case val::kDotted:
+          case val::kDashed:
+          case val::kSolid:
+          case val::kGroove:
+          case val::kRidge:
+          case val::kInset:
+          case val::kOutset:
+          case val::kMedium:
+          case val::kThin:
+            s = kLineSingle;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+
+    if (part.side == kAllSides) {
+      r.widths.fill(w);
+      styles.fill(s);
+      r.colors.fill(c);
+      r.colorMask = frame::kFlagBorderColorLeft | frame::kFlagBorderColorTop |
+                    frame::kFlagBorderColorRight | frame::kFlagBorderColorBottom;
+      continue;
+    }
+    const auto side = static_cast<size_t>(part.side);
+    if (part.width) r.widths[side] = w;
+    if (part.style) styles[side] = s;
+    if (part.color) {
+      r.colors[side] = c;
+      r.colorMask |= frame::kFlagBorderColorAt[side];
+    }
+    if (part.width || part.style) r.namedSides |= kNamedFlagOf[side];
+  }
+
+  int commonStyle = 0;
+  for (size_t side = 0; side < kSideCount; ++side) {
+    int32_t& width = r.widths[side];
+    if (width > 0 && styles[side] != kLineNone) {
+      if (commonStyle == 0) {
+        r.commonWidth = width;
+        commonStyle = styles[side];
+      } else {
+        r.commonWidth = std::min(r.commonWidth, width);
+        if (styles[side] != commonStyle) commonStyle = kLineSingle;
+      }
+      r.lineFlags |= kLineFlagOf[side];
+      r.decided[side] = true;
+    } else if (width >= 0) {
+      width = 0;
+      r.decided[side] = true;
+    }
+    r.anyDecided = r.anyDecided || r.decided[side];
+  }
+
+  if (r.anyDecided || r.namedSides != 0) {
+    r.lineFlags |= commonStyle == kLineDouble ? rec::kBorderDouble : rec::kBorderSingle;
+  } else {
+    r.widths.fill(-1);
+  }
+  return r;
+}
+
+std::array<int32_t, kSideCount> resolvePadding(
+    const std::vector<const css::Declaration*>& declarations) {
+  std::array<int32_t, kSideCount> padding{-1, -1, -1, -1};
+  for (const css::Declaration* decl : declarations) {
+    int side;
+    switch (decl->id()) {
+      case prop::kPadding: side = kAllSides; break;
+      case prop::kPaddingLeft: side = 0; break;
+      case prop::kPaddingTop: side = 1; break;
+      case prop::kPaddingRight: side = 2; break;
+      case prop::kPaddingBottom: side = 3; break;
+      default: continue;
+    }
+    const values::LengthValue length = values::parseLength(decl->value());
+    // An unusable padding resets the side: a later declaration always wins.
+    const int32_t twips =
+        isAbsoluteUnit(length.unit) ? values::toTwips(length.number, length.unit) : -1;
+    if (side == kAllSides) {
+      padding.fill(twips);
+    } else {
+      padding[static_cast<size_t>(side)] = twips;
+    }
+  }
+  return padding;
+}
+
+}  // namespace cssfilter::import

@@ -1,0 +1,152 @@
+// StyleRecordBlock, as this writer produces it:
+//
+//   offset 0   u32  total size: header plus all records (= block size)
+//   offset 4   u32  12, the header size and offset of the first record
+//   offset 8   u32  number of records
+//   offset 12       the records, back to back in creation order, each a
+//                   274-byte fixed part, the UTF-16LE name with its NUL,
+//                   then its StyleAttribute entries
+//
+// The header stays zero in the block until release(); only complete records
+// ever reach the block, the open one always lies wholly in staging.
+#include "import/record_block_writer.h"
+
+#include <cstring>
+#include <limits>
+
+#include "filter/status.h"
+#include "platform/platform.h"
+
+namespace cssfilter::import {
+
+namespace rec = format::style_record;
+namespace blk = format::record_block;
+
+namespace {
+
+// Keeps a global block locked for the lifetime of the guard.
+class BlockLock {
+ public:
+  explicit BlockLock(HGLOBAL block)
+      : block_(block), data_(static_cast<uint8_t*>(platform::globalLock(block))) {
+    if (data_ == nullptr) raiseStatus(Status::kNoMemory);
+  }
+  BlockLock(const BlockLock&) = delete;
+  BlockLock& operator=(const BlockLock&) = delete;
+  ~BlockLock() { platform::globalUnlock(block_); }
+  uint8_t* data() const { return data_; }
+
+ private:
+  HGLOBAL block_;
+  uint8_t* data_;
+};
+
+}  // namespace
+
+RecordBlockWriter::RecordBlockWriter()
+    : staging_(new uint8_t[kInitialStagingCapacity]) {
+  format::ByteWriter header(header_.data(), header_.size());
+  header.putU32(blk::kTotalSize, totalSize_);
+  header.putU32(blk::kHeaderSize, static_cast<uint32_t>(blk::kHeaderLength));
+  header.putU32(blk::kRecordCount, 0);
+}
+
+RecordBlockWriter::~RecordBlockWriter() {
+  if (block_ != nullptr) platform::globalFree(block_);
+}
+
+bool RecordBlockWriter::hasRecordNamed(const std::string& nameBytes) const {
+  if (recordCount_ == 0) return false;
+  return names_.find(nameBytes) != names_.end();
+}
+
+void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
+  if (nameBytes.size() > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
+  ++recordCount_;
+  recordStart_ = used_;
+  recordBytes_ = 0;
+
+  fixedPart_.fill(0);
+  auto fixed = fixedPart();
+  fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
+  fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
+  fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes.size()));
+
+  // appendToRecord counts the fixed part's own 274 bytes into its length
+  // field before copying it, so the staged copy already carries them.
+  appendToRecord(fixedPart_.data(), fixedPart_.size());
+  appendToRecord(nameBytes.data(), nameBytes.size());
+  names_.emplace(nameBytes);
+}
+
+void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {
+  if (used_ + n > capacity_) {
+    if (recordStart_ != 0) flushStaging(false);
+    if (used_ + n > capacity_) {
+      // A single record larger than the buffer: grow to exactly what it needs.
+      const size_t newCapacity = used_ + n;
+      std::unique_ptr<uint8_t[]> grown(new uint8_t[newCapacity]);
+      if (used_ != 0) std::memcpy(grown.get(), staging_.get(), used_);
+      staging_ = std::move(grown);
+      capacity_ = newCapacity;
+    }
+  }
+  auto fixed = fixedPart();
+  fixed.putU32(rec::kRecordLength, fixed.u32(rec::kRecordLength) + static_cast<uint32_t>(n));
+  if (n != 0) std::memcpy(staging_.get() + recordStart_ + recordBytes_, bytes, n);
+  recordBytes_ += n;
+  used_ += n;
+}
+
+void RecordBlockWriter::finishRecord() {
+  std::memcpy(staging_.get() + recordStart_, fixedPart_.data(), fixedPart_.size());
+}
+
+void RecordBlockWriter::flushStaging(bool all) {
+  const size_t m = all ? used_ : used_ - recordBytes_;
+  if (m == 0) return;
+  // The header's total size is a u32: a block that would pass 4 GiB cannot
+  // be described, so it counts as a block that cannot be enlarged.
+  if (m > std::numeric_limits<uint32_t>::max() - totalSize_) raiseStatus(Status::kNoMemory);
+  const size_t newSize = totalSize_ + m;
+
+  HGLOBAL resized = block_ != nullptr
+                        ? platform::globalReAlloc(block_, newSize, platform::kMoveableZeroInit)
+                        : platform::globalAlloc(platform::kMoveableZeroInit, newSize);
+  if (resized == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
+  block_ = resized;
+  {
+    BlockLock lock(block_);
+    std::memcpy(lock.data() + totalSize_, staging_.get(), m);
+  }
+  totalSize_ += static_cast<uint32_t>(m);
+
+  if (m < used_) {
+    std::memmove(staging_.get(), staging_.get() + m, recordBytes_);
+  } else {
+    recordBytes_ = 0;
+  }
+  used_ = recordBytes_;
+  recordStart_ = 0;
+}
+
+HGLOBAL RecordBlockWriter::release() {
+  if (recordCount_ != 0) {
+    flushStaging(true);
+  } else {
+    block_ = platform::globalAlloc(platform::kMoveableZeroInit, blk::kHeaderLength);
+    if (block_ == nullptr) raiseStatus(Status::kNoMemory);
+  }
+  format::ByteWriter header(header_.data(), header_.size());
+  header.putU32(blk::kTotalSize, totalSize_);
+  header.putU32(blk::kRecordCount, recordCount_);
+  {
+    BlockLock lock(block_);
+    std::memcpy(lock.data(), header_.data(), header_.size());
+  }
+  HGLOBAL handed = block_;
+  block_ = nullptr;
+  return handed;
+}
+
+}  // namespace cssfilter::import

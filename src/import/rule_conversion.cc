@@ -1,0 +1,149 @@
+// From one selector to one host style record: the record's name, its
+// display kind and style type, and the order in which the other converters
+// fill it.
+#include <array>
+#include <limits>
+
+#include "css/property_registry.h"
+#include "css/value_registry.h"
+#include "format/style_record_layout.h"
+#include "import/ansi_text.h"
+#include "import/attribute_writer.h"
+#include "import/converters.h"
+
+namespace cssfilter::import {
+
+namespace rec = format::style_record;
+namespace attr = format::style_attribute;
+namespace prop = css::prop;
+namespace val = css::val;
+
+namespace {
+
+struct DisplayRow {
+  css::ValueId keyword;
+  uint32_t kind;       // value of the tag-1 entry; 0 writes none
+  uint16_t styleType;
+  bool boxFrame;
+  bool proceed;        // whether the other converters run
+};
+
+// The "display" keywords the host knows.  Any other keyword, "inherit"
+// included, gives a record of type 0 with no attributes.
+constexpr std::array<DisplayRow, 18> kDisplayRows = {{
+    {val::kNone, attr::kDisplayNone, rec::kStyleTypeNone, false, false},
+    {val::kHidden, attr::kDisplayHidden, rec::kStyleTypeNone, false, false},
+    {val::kInline, attr::kDisplayInline, rec::kStyleTypeCharacter, false, true},
+    {val::kBlock, attr::kDisplayBlock, rec::kStyleTypeParagraph, false, true},
+    {val::kListItem, attr::kDisplayListItem, rec::kStyleTypeParagraph, false, true},
+    {val::kRunIn, attr::kDisplayRunIn, rec::kStyleTypeNone, false, false},
+    {val::kCompact, attr::kDisplayCompact, rec::kStyleTypeNone, false, false},
+    {val::kMarker, attr::kDisplayMarker, rec::kStyleTypeNone, false, false},
+    {val::kTable, attr::kDisplayTable, rec::kStyleTypeParagraph, true, true},
+    {val::kInlineTable, attr::kDisplayInlineTable, rec::kStyleTypeParagraph, true, true},
+    {val::kTableRowGroup, attr::kDisplayTableRowGroup, rec::kStyleTypeNone, false, false},
+    {val::kTableHeaderGroup, attr::kDisplayTableHeaderGroup, rec::kStyleTypeNone, false, false},
+    {val::kTableFooterGroup, attr::kDisplayTableFooterGroup, rec::kStyleTypeNone, false, false},
+    {val::kTableRow, attr::kDisplayTableRow, rec::kStyleTypeParagraph, true, true},
+    {val::kTableColumnGroup, attr::kDisplayTableColumnGroup, rec::kStyleTypeNone, false, false},
+    {val::kTableColumn, attr::kDisplayTableColumn, rec::kStyleTypeNone, false, false},
+    {val::kTableCell, attr::kDisplayTableCell, rec::kStyleTypeParagraph, true, true},
+    {val::kTableCaption, attr::kDisplayTableCaption, rec::kStyleTypeNone, false, false},
+}};
+
+constexpr DisplayRow kNoDisplay = {0, 0, rec::kStyleTypeParagraph, false, true};
+constexpr DisplayRow kFramedNoDisplay = {0, attr::kDisplayTableCell, rec::kStyleTypeParagraph,
+                                         true, true};
+constexpr DisplayRow kUnknownDisplay = {0, 0, rec::kStyleTypeNone, false, false};
+
+// Border and padding properties whose presence turns a style without a
+// display keyword into a table cell.
+constexpr std::array<css::PropertyId, 24> kFrameTriggers = {
+    prop::kBorder,            prop::kBorderTop,         prop::kBorderLeft,
+    prop::kBorderRight,       prop::kBorderBottom,      prop::kPadding,
+    prop::kPaddingTop,        prop::kPaddingLeft,       prop::kPaddingRight,
+    prop::kPaddingBottom,     prop::kVerticalAlign,     prop::kBorderStyle,
+    prop::kBorderBottomColor, prop::kBorderBottomStyle, prop::kBorderBottomWidth,
+    prop::kBorderLeftColor,   prop::kBorderLeftStyle,   prop::kBorderLeftWidth,
+    prop::kBorderRightColor,  prop::kBorderRightStyle,  prop::kBorderRightWidth,
+    prop::kBorderTopColor,    prop::kBorderTopStyle,    prop::kBorderTopWidth,
+};
+
+bool hasFrameTrigger(const StyleConversion& conv) {
+  for (css::PropertyId id : kFrameTriggers) {
+    if (!conv.propertyText(id).empty()) return true;
+  }
+  return false;
+}
+
+const DisplayRow& displayRowFor(const StyleConversion& conv) {
+  const css::ValueId display = conv.propertyKeyword(prop::kDisplay);
+  if (display == 0) return hasFrameTrigger(conv) ? kFramedNoDisplay : kNoDisplay;
+  for (const DisplayRow& row : kDisplayRows) {
+    if (row.keyword == display) return row;
+  }
+  return kUnknownDisplay;
+}
+
+// The record name: UTF-16LE bytes with the terminator.
+bool recordName(const std::string& selectorText, std::string& nameBytes) {
+  std::u16string wide;
+  if (!widenAnsi(selectorText, wide)) return false;
+  // The name's byte length is a u16 in the fixed part; a longer name cannot
+  // be described, so the selector gets no record.
+  if (wide.size() > std::numeric_limits<uint16_t>::max() / 2) return false;
+  nameBytes.resize(wide.size() * 2);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    format::encodeU16(reinterpret_cast<uint8_t*>(nameBytes.data()) + 2 * i, wide[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void convertSelector(RecordBlockWriter& writer, css::Stylesheet& sheet,
+                     const css::Selector& selector) {
+  const std::string& name = selector.selectorText();
+  std::string nameBytes;
+  if (!recordName(name, nameBytes)) return;
+  // A later rule that repeats a name adds nothing: resolution already merged
+  // every rule of that name into the first record.
+  if (writer.hasRecordNamed(nameBytes)) return;
+
+  writer.beginRecord(nameBytes);
+  StyleConversion conv(writer, sheet, name);
+  convertStyle(conv);
+  writer.finishRecord();
+}
+
+void convertStyle(StyleConversion& conv) {
+  conv.setBoxFrame(false);
+  if (conv.resolve().propertyCount() == 0) return;
+
+  const DisplayRow& row = displayRowFor(conv);
+  if (row.styleType != rec::kStyleTypeNone) conv.fixedPart().putU16(rec::kStyleType, row.styleType);
+  conv.setBoxFrame(row.boxFrame);
+  if (row.kind != 0) {
+    appendAttributeHead(conv, row.boxFrame ? attr::kSizeWithBoxFrame : attr::kSizeNoPayload,
+                        attr::kTagDisplay, row.kind, attr::kPayloadNone);
+  }
+  if (!row.proceed) return;
+
+  // The BoxFrame must follow its tag-1 head directly.
+  if (conv.hasBoxFrame()) convertFrame(conv);
+  convertParagraph(conv);
+  convertNumbering(conv);
+  convertCharacter(conv);
+  convertPageBreaks(conv);
+  convertStacking(conv);
+  convertOpacity(conv);
+  convertDirection(conv);
+
+  auto fixed = conv.fixedPart();
+  if (fixed.u16(rec::kNumberingWord214) == 0) {
+    fixed.putU16(rec::kNumberingWord214, rec::kNumberingWord214Value);
+    conv.markParagraph(rec::kParaNumberingWord214);
+  }
+}
+
+}  // namespace cssfilter::import

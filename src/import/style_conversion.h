@@ -1,0 +1,94 @@
+// StyleConversion: what the converters share while one style becomes one
+// host style record.
+//
+// It borrows the record writer, the style sheet and the current style name
+// for the duration of one record, and owns the state that belongs to that
+// record alone (the box-frame flag and the style's declarations in source
+// order).  Converters read property values through propertyText() and
+// propertyKeyword(), set fixed-part fields through fixedPart(), and append
+// attribute entries through the helpers of attribute_writer.h.
+#ifndef CSSFILTER_IMPORT_STYLE_CONVERSION_H_
+#define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "css/declaration.h"
+#include "css/property_registry.h"
+#include "css/resolved_style.h"
+#include "css/stylesheet.h"
+#include "css/value_registry.h"
+#include "format/byte_io.h"
+#include "import/record_block_writer.h"
+
+namespace cssfilter::import {
+
+class StyleConversion {
+ public:
+  // name is the selector text the record is named after; all three must
+  // outlive the conversion.
+  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name)
+      : writer_(writer), sheet_(sheet), name_(name) {}
+  StyleConversion(const StyleConversion&) = delete;
+  StyleConversion& operator=(const StyleConversion&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // Resolves the current style (cached by the style sheet).
+  const css::ResolvedStyle& resolve() {
+    style_ = &sheet_.styleFor(name_);
+    return *style_;
+  }
+
+  // The merged value of id in the current style, empty when it has none.
+  // Precondition: resolve() was called.
+  const std::string& propertyText(css::PropertyId id) const { return style_->value(id); }
+  // The keyword id of the whole value text: 0 when absent or not exactly one
+  // keyword (letter case counts).
+  css::ValueId propertyKeyword(css::PropertyId id) const {
+    return css::valueIdOf(std::string_view(propertyText(id)));
+  }
+
+  // Every declaration of every rule for the current name, in source order;
+  // fetched once per record.
+  const std::vector<const css::Declaration*>& declarations() {
+    if (!declarations_) declarations_ = sheet_.declarationsFor(name_);
+    return *declarations_;
+  }
+
+  bool hasBoxFrame() const { return boxFrame_; }
+  void setBoxFrame(bool on) { boxFrame_ = on; }
+
+  format::ByteWriter fixedPart() { return writer_.fixedPart(); }
+  void appendToRecord(const void* bytes, size_t n) { writer_.appendToRecord(bytes, n); }
+
+  // Sets mask bits in the character or paragraph mask of the fixed part.
+  void markCharacter(uint32_t bits);
+  void markParagraph(uint32_t bits);
+
+ private:
+  RecordBlockWriter& writer_;
+  css::Stylesheet& sheet_;
+  const std::string& name_;
+  const css::ResolvedStyle* style_ = nullptr;
+  std::optional<std::vector<const css::Declaration*>> declarations_;
+  bool boxFrame_ = false;
+};
+
+inline void StyleConversion::markCharacter(uint32_t bits) {
+  auto fixed = fixedPart();
+  fixed.putU32(format::style_record::kCharacterMask,
+               fixed.u32(format::style_record::kCharacterMask) | bits);
+}
+
+inline void StyleConversion::markParagraph(uint32_t bits) {
+  auto fixed = fixedPart();
+  fixed.putU32(format::style_record::kParagraphMask,
+               fixed.u32(format::style_record::kParagraphMask) | bits);
+}
+
+}  // namespace cssfilter::import
+
+#endif  // CSSFILTER_IMPORT_STYLE_CONVERSION_H_
