@@ -1,0 +1,28 @@
+// One host style record to one CSS rule.
+#ifndef CSSFILTER_EXPORT_STYLE_EXPORT_H_
+#define CSSFILTER_EXPORT_STYLE_EXPORT_H_
+
+#include <cstdint>
+#include <string>
+
+#include "css/stylesheet.h"
+#include "filter/style_record.h"
+
+namespace cssfilter::exporter {
+
+// Appends to sheet one rule for record: a simple selector named after the
+// style (the name in the ANSI code page, blanks turned into "_") and its
+// declarations in a fixed order, paragraph declarations first for a
+// paragraph style, then the character declarations.  A style that yields no
+// declaration adds no rule.  screenDpi converts the border width to pixels.
+// Raises Status::kBadStyleName when the name holds one of "#{}/@\", whether
+// or not the style yields a declaration.  Reads the record only.
+void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet);
+
+// The style's name converted to the ANSI code page; characters without an
+// ANSI form become the code page's default character.
+std::string ansiName(const filter::StyleRecord& record);
+
+}  // namespace cssfilter::exporter
+
+#endif  // CSSFILTER_EXPORT_STYLE_EXPORT_H_

@@ -1,0 +1,88 @@
+#include "filter/output_sink.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "filter/global_lock.h"
+#include "filter/status.h"
+
+namespace cssfilter::filter {
+
+namespace {
+
+// Each block of ours is allocated and grown moveable and zero-filled, so the
+// byte behind the text is always a terminator.
+constexpr unsigned kBlockFlags = platform::kMoveableZeroInit;
+constexpr size_t kResultSlotSize = sizeof(HGLOBAL);
+constexpr size_t kByteCountSize = sizeof(uint32_t);
+
+}  // namespace
+
+OutputSink::~OutputSink() {
+  if (block_ != nullptr) platform::globalFree(block_);
+}
+
+void OutputSink::open() {
+  if (!blockMode()) {
+    if (!platform::setEndOfFile(file_)) raiseStatus(Status::kOutputFailed);
+    return;
+  }
+  if (result_ != nullptr && platform::isBadWritePtr(result_, kResultSlotSize)) {
+    result_ = nullptr;
+  }
+  if (result_ == nullptr) raiseStatus(Status::kOutputFailed);
+  block_ = platform::globalAlloc(kBlockFlags, 1);
+  if (block_ == nullptr) raiseStatus(Status::kNoMemory);
+}
+
+void OutputSink::append(std::string_view text) {
+  while (!text.empty()) {
+    if (buffered_ == kBufferSize) flush();
+    size_t piece = std::min(text.size(), kBufferSize - buffered_);
+    std::memcpy(buffer_ + buffered_, text.data(), piece);
+    buffered_ += piece;
+    text.remove_prefix(piece);
+  }
+}
+
+void OutputSink::flush() {
+  if (buffered_ == 0) return;
+  // The byte count the host receives is 32 bits wide, and the block keeps
+  // one byte for its terminator.
+  if (buffered_ > std::numeric_limits<uint32_t>::max() - 1 - total_) {
+    raiseStatus(Status::kOutputFailed);
+  }
+  const uint32_t count = static_cast<uint32_t>(buffered_);
+
+  if (!blockMode()) {
+    uint32_t written = 0;
+    if (!platform::writeFile(file_, buffer_, count, &written) || written < count) {
+      raiseStatus(Status::kOutputFailed);
+    }
+  } else {
+    const size_t newSize = size_t{total_} + count + 1;
+    // On failure the old block stays valid and ours; the destructor frees it.
+    HGLOBAL grown = platform::globalReAlloc(block_, newSize, kBlockFlags);
+    if (grown == nullptr) raiseStatus(Status::kNoMemory);
+    block_ = grown;
+    GlobalLock lock;
+    if (!lock.lock(block_)) raiseStatus(Status::kNoMemory);
+    std::memcpy(lock.data() + total_, buffer_, count);
+  }
+  total_ += count;
+  buffered_ = 0;
+}
+
+void OutputSink::handover() {
+  if (blockMode()) {
+    // The host's slot need not be aligned.
+    std::memcpy(static_cast<void*>(result_), &block_, kResultSlotSize);
+    block_ = nullptr;
+  }
+  if (byteCount_ != nullptr && !platform::isBadWritePtr(byteCount_, kByteCountSize)) {
+    std::memcpy(static_cast<void*>(byteCount_), &total_, kByteCountSize);
+  }
+}
+
+}  // namespace cssfilter::filter
