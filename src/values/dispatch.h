@@ -23,7 +23,13 @@ void dispatchDeclaration(css::DeclarationList& list, std::string_view name,
 // Trims white space at the end, validates, and appends at most one
 // declaration (created through the StyleFactory).
 void addDeclaration(css::DeclarationList& list, std::string_view name, std::string_view value);
+// The same for a property already looked up; the handlers emit their
+// longhands through it.
+void addDeclaration(css::DeclarationList& list, css::PropertyId id, std::string_view value);
 
+// Whether value (any letter case) is acceptable for the property.  Ids
+// outside the registry, the shorthands and the properties the host cannot
+// use accept nothing.
 bool isValidValue(css::PropertyId id, std::string_view value);
 
 // Words of a value: one pair of enclosing quotes removed, split at spaces,

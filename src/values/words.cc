@@ -1,0 +1,38 @@
+#include "values/words.h"
+
+#include "values/ascii.h"
+#include "values/dispatch.h"
+
+namespace cssfilter::values {
+namespace {
+constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+}  // namespace
+
+std::string_view stripEnclosingQuotes(std::string_view text) {
+  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;
+  if (text.size() == 1) return text.substr(0, 0);
+  return text.substr(1, text.size() - 2);
+}
+
+bool WordReader::next(std::string_view& word) {
+  // The text is read with one space appended: position text_.size() is that
+  // space, and past it there is nothing.
+  const size_t end = text_.size() + 1;
+  if (position_ >= end) return false;
+  size_t space = text_.find(' ', position_);
+  if (space == std::string_view::npos) space = text_.size();
+  word = text_.substr(position_, space - position_);
+  position_ = space + 1;
+  while (position_ < end && isAsciiSpace(at(position_))) ++position_;
+  return true;
+}
+
+std::vector<std::string_view> splitWords(std::string_view value) {
+  std::vector<std::string_view> words;
+  WordReader reader(stripEnclosingQuotes(value));
+  std::string_view word;
+  while (reader.next(word)) words.push_back(word);
+  return words;
+}
+
+}  // namespace cssfilter::values
