@@ -1,18 +1,24 @@
 #include "css/css_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "css/char_class.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define CSSFILTER_CSS_SSE2 1
+#endif
+
 namespace cssfilter::css {
 namespace {
 
 // How the collecting loops treat a byte.  kPlain bytes are copied in runs;
-// kMaybeSkip bytes ("/", "<", "-") start a run break only where a comment or
-// marker really begins; kStop bytes (terminators, "@" in a prelude, control
-// characters) always go through the single-step path.
+// kMaybeSkip bytes ("/", "<", "-") need a look at what follows, since only a
+// real comment or marker stops a run; kStop bytes (terminators, "@" in a
+// prelude, control characters) always stop it.
 constexpr uint8_t kPlain = 0;
 constexpr uint8_t kMaybeSkip = 1;
 constexpr uint8_t kStop = 2;
@@ -80,67 +86,97 @@ void CssReader::skipCommentsAndMarkers() {
   }
 }
 
+// Finds the first byte at or after pos that may need more than copying: a
+// terminator, a control character, "@" in a prelude, or a "/*", "<!" or "-->"
+// that may begin a skip.  Gives n when there is none.  Bytes before the
+// result are plain, so the caller copies them as one run.
+template <bool kPrelude>
+size_t findCandidate(const char* b, size_t pos, size_t n) {
+#if defined(CSSFILTER_CSS_SSE2)
+  // 16 bytes at a time; the loads at +1 and +2 see the bytes after each
+  // position, so "/*", "<!" and "-->" count only where they really start.
+  const __m128i slash = _mm_set1_epi8('/'), star = _mm_set1_epi8('*');
+  const __m128i less = _mm_set1_epi8('<'), bang = _mm_set1_epi8('!');
+  const __m128i dash = _mm_set1_epi8('-'), greater = _mm_set1_epi8('>');
+  const __m128i lastControl = _mm_set1_epi8(31), del = _mm_set1_epi8(127);
+  const __m128i stop1 = _mm_set1_epi8(kPrelude ? '{' : '}');
+  const __m128i stop2 = _mm_set1_epi8(kPrelude ? ';' : '}');
+  const __m128i stop3 = _mm_set1_epi8(kPrelude ? '@' : '}');
+  while (pos + 18 <= n) {
+    const auto* p = reinterpret_cast<const __m128i*>(b + pos);
+    const __m128i v0 = _mm_loadu_si128(p);
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + pos + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + pos + 2));
+    __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v0, lastControl), lastControl);
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, del));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop1));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop2));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop3));
+    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, slash), _mm_cmpeq_epi8(v1, star)));
+    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, less), _mm_cmpeq_epi8(v1, bang)));
+    hit = _mm_or_si128(hit, _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, dash),
+                                                        _mm_cmpeq_epi8(v1, dash)),
+                                          _mm_cmpeq_epi8(v2, greater)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) return pos + static_cast<size_t>(std::countr_zero(mask));
+    pos += 16;
+  }
+#endif
+  const auto& cls = kPrelude ? kPreludeClass : kBlockClass;
+  while (pos < n && cls[static_cast<unsigned char>(b[pos])] == kPlain) ++pos;
+  return pos;
+}
+
 // Both collecting loops follow one rule per byte: skip comments and markers
 // at the cursor, stop at a terminator, keep the byte unless it is a control
-// character.  A byte of class kPlain (or kMaybeSkip where nothing starts)
-// can neither trigger a skip nor stop the chunk, so runs of them are copied
-// at once; the byte right after a skip is taken as it stands, exactly as the
-// single step takes it.
-void CssReader::readPrelude() {
+// character.  Plain bytes can neither start a skip nor stop the chunk, so
+// runs of them are copied at once; control characters cannot start a skip
+// either and are simply left out of the runs.  After a skip the byte at the
+// cursor is taken as it stands, without a second skip, as the single step
+// takes it.
+template <bool kPrelude>
+void CssReader::collect() {
   const char* b = text_.data();
   const size_t n = text_.size();
   size_t pos = pos_;
+  size_t run = pos;
   for (;;) {
-    const size_t run = pos;
-    while (pos < n) {
-      const uint8_t k = kPreludeClass[static_cast<unsigned char>(b[pos])];
-      if (k == kPlain || (k == kMaybeSkip && !skippableAt(pos))) {
-        ++pos;
-        continue;
-      }
-      break;
+    pos = findCandidate<kPrelude>(b, pos, n);
+    if (pos >= n) break;
+    const auto c = static_cast<unsigned char>(b[pos]);
+    if (isCssControl(c)) {
+      chunk_.append(b + run, pos - run);
+      run = ++pos;
+      continue;
+    }
+    if (kPrelude ? (c == '{' || c == ';') : c == '}') break;
+    if (kPrelude && c == '@') {
+      state_ = LexerState::kAtRule;
+      ++pos;
+      continue;
+    }
+    if (!skippableAt(pos)) {  // "<!" without "--", or a marker too near the end
+      ++pos;
+      continue;
     }
     chunk_.append(b + run, pos - run);
-    if (pos >= n) break;
     pos_ = pos;
     skipCommentsAndMarkers();
     pos = pos_;
+    run = pos;
     if (pos >= n) break;
-    const auto c = static_cast<unsigned char>(b[pos]);
-    if (c == '{' || c == ';') break;
-    if (c == '@') state_ = LexerState::kAtRule;
-    if (!isCssControl(c)) chunk_.push_back(static_cast<char>(c));
-    ++pos;
+    const auto next = static_cast<unsigned char>(b[pos]);
+    if (kPrelude ? (next == '{' || next == ';') : next == '}') break;
+    if (kPrelude && next == '@') state_ = LexerState::kAtRule;
+    if (!isCssControl(next)) chunk_.push_back(static_cast<char>(next));
+    run = ++pos;
   }
+  chunk_.append(b + run, pos - run);
   pos_ = pos;
 }
 
-void CssReader::readBlock() {
-  const char* b = text_.data();
-  const size_t n = text_.size();
-  size_t pos = pos_;
-  for (;;) {
-    const size_t run = pos;
-    while (pos < n) {
-      const uint8_t k = kBlockClass[static_cast<unsigned char>(b[pos])];
-      if (k == kPlain || (k == kMaybeSkip && !skippableAt(pos))) {
-        ++pos;
-        continue;
-      }
-      break;
-    }
-    chunk_.append(b + run, pos - run);
-    if (pos >= n) break;
-    pos_ = pos;
-    skipCommentsAndMarkers();
-    pos = pos_;
-    if (pos >= n || b[pos] == '}') break;
-    const auto c = static_cast<unsigned char>(b[pos]);
-    if (!isCssControl(c)) chunk_.push_back(static_cast<char>(c));
-    ++pos;
-  }
-  pos_ = pos;
-}
+void CssReader::readPrelude() { collect<true>(); }
+void CssReader::readBlock() { collect<false>(); }
 
 void CssReader::nextChunk() {
   chunk_.clear();

@@ -74,6 +74,8 @@ class CssReader {
 
   void readPrelude();
   void readBlock();
+  template <bool kPrelude>
+  void collect();
 
   std::string_view text_;
   size_t pos_ = 0;

@@ -21,55 +21,51 @@ constexpr bool isValueByte(unsigned char c) {
 
 constexpr auto kValueByte = byteTable([](unsigned char c) -> uint8_t { return isValueByte(c); });
 
-// Inside a value that has begun, a space is kept as it stands, so a run of
-// value bytes and spaces can be copied in one piece.
-constexpr auto kValueRunByte =
-    byteTable([](unsigned char c) -> uint8_t { return isValueByte(c) || c == ' '; });
-
 }  // namespace
 
 void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
                                 DeclarationSink sink) {
   const char* b = block.data();
   const size_t n = block.size();
+  // Name and value never outgrow the block, so both are written through
+  // plain pointers into buffers sized once for it.
+  if (name_.size() < n) name_.resize(n);
+  if (value_.size() < n) value_.resize(n);
+  char* const name = name_.data();
+  char* const value = value_.data();
+
   size_t i = 0;
   while (i < n) {
-    name_.clear();
-    value_.clear();
-
     // The name, up to the first ":".  A ";" first ends a pair without value.
+    size_t nameLength = 0;
     bool colon = false;
     while (i < n) {
-      const auto c = static_cast<unsigned char>(b[i]);
+      const auto c = static_cast<unsigned char>(b[i++]);
       if (kNameByte[c]) {
-        const size_t start = i;
-        while (i < n && kNameByte[static_cast<unsigned char>(b[i])]) ++i;
-        name_.append(b + start, i - start);
-        continue;
-      }
-      ++i;
-      if (c == ':') {
+        name[nameLength++] = static_cast<char>(c);
+      } else if (c == ':') {
         colon = true;
         break;
+      } else if (c == ';') {
+        nameLength = 0;
       }
-      if (c == ';') name_.clear();
     }
     if (!colon) break;
 
     // The value, up to ";" or the end of the block.
+    size_t valueLength = 0;
     while (i < n) {
-      const auto c = static_cast<unsigned char>(b[i]);
+      const auto c = static_cast<unsigned char>(b[i++]);
       if (kValueByte[c]) {
-        const size_t start = i;
-        while (i < n && kValueRunByte[static_cast<unsigned char>(b[i])]) ++i;
-        value_.append(b + start, i - start);
-        continue;
+        value[valueLength++] = static_cast<char>(c);
+      } else if (c == ';') {
+        break;
+      } else if (isCssSpace(c) && valueLength != 0) {
+        value[valueLength++] = ' ';
       }
-      ++i;
-      if (c == ';') break;
-      if (isCssSpace(c) && !value_.empty()) value_.push_back(' ');
     }
-    if (!name_.empty() && !value_.empty()) sink(list, name_, value_);
+    if (nameLength != 0 && valueLength != 0)
+      sink(list, std::string_view(name, nameLength), std::string_view(value, valueLength));
   }
 }
 

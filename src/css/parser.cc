@@ -5,6 +5,21 @@
 #include "css/style_factory.h"
 
 namespace cssfilter::css {
+namespace {
+
+// Moves the elements of a scratch list into a list of exactly their size, so
+// the scratch list keeps its capacity for the next rule and the rule's list
+// is allocated once instead of growing step by step.
+template <typename List>
+List takeExact(List& scratch) {
+  List exact;
+  exact.reserve(scratch.size());
+  for (auto& element : scratch) exact.push_back(std::move(element));
+  scratch.clear();
+  return exact;
+}
+
+}  // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink) {
   if (text.empty() || CssReader::looksLikeHtml(text)) return -1;
@@ -32,8 +47,11 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
         const bool haveDeclarations = !reader.chunk().empty();
         declarations.clear();
         if (haveDeclarations) splitter.split(reader.chunk(), declarations, sink);
-        if (haveSelectors && haveDeclarations)
-          sheet.addRule(factory.createRule(&selectors, &declarations));
+        if (haveSelectors && haveDeclarations) {
+          SelectorList ruleSelectors = takeExact(selectors);
+          DeclarationList ruleDeclarations = takeExact(declarations);
+          sheet.addRule(factory.createRule(&ruleSelectors, &ruleDeclarations));
+        }
         selectors.clear();
         declarations.clear();
         haveSelectors = false;

@@ -41,6 +41,15 @@ class SimpleSelector : public Selector {
   SelectorKind kind() const override { return SelectorKind::kSimple; }
   const std::string& name() const { return name_; }
 
+ protected:
+  static std::string joined(std::string_view element, char mark, std::string_view rest) {
+    std::string text;
+    text.reserve(element.size() + 1 + rest.size());
+    text.append(element).push_back(mark);
+    text.append(rest);
+    return text;
+  }
+
  private:
   std::string name_;
 };
@@ -51,33 +60,30 @@ class WildcardSelector final : public SimpleSelector {
   SelectorKind kind() const override { return SelectorKind::kWildcard; }
 };
 
-// element part + "." + class name; the element part may be empty.
+// element part + "." + class name; the element part may be empty.  The
+// class name is kept only inside the selector text, which is built once.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(std::string element, std::string className)
-      : SimpleSelector(std::move(element)),
-        className_(std::move(className)),
-        text_(name() + "." + className_) {}
+  DotSelector(std::string_view element, std::string_view className)
+      : SimpleSelector(std::string(element)), text_(joined(element, '.', className)) {}
   const std::string& selectorText() const override { return text_; }
   SelectorKind kind() const override { return SelectorKind::kDot; }
-  const std::string& className() const { return className_; }
+  std::string_view className() const { return std::string_view(text_).substr(name().size() + 1); }
 
  private:
-  std::string className_;
   std::string text_;
 };
 
 // element part + "#" + id; the element part may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(std::string element, std::string id)
-      : SimpleSelector(std::move(element)), id_(std::move(id)), text_(name() + "#" + id_) {}
+  HashSelector(std::string_view element, std::string_view id)
+      : SimpleSelector(std::string(element)), text_(joined(element, '#', id)) {}
   const std::string& selectorText() const override { return text_; }
   SelectorKind kind() const override { return SelectorKind::kHash; }
-  const std::string& id() const { return id_; }
+  std::string_view id() const { return std::string_view(text_).substr(name().size() + 1); }
 
  private:
-  std::string id_;
   std::string text_;
 };
 

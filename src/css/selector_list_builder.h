@@ -29,7 +29,7 @@ class SelectorListBuilder {
   std::string_view normalise(std::string_view piece);
 
  private:
-  void addPiece(SelectorList& list);
+  void addPiece(std::string_view piece, SelectorList& list);
 
   std::string piece_;
   std::string normalised_;

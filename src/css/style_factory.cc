@@ -23,12 +23,12 @@ std::unique_ptr<Selector> StyleFactory::createWildcardSelector() const {
 
 std::unique_ptr<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                           std::string_view className) const {
-  return std::make_unique<DotSelector>(std::string(element), std::string(className));
+  return std::make_unique<DotSelector>(element, className);
 }
 
 std::unique_ptr<Selector> StyleFactory::createHashSelector(std::string_view element,
                                                            std::string_view id) const {
-  return std::make_unique<HashSelector>(std::string(element), std::string(id));
+  return std::make_unique<HashSelector>(element, id);
 }
 
 std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id,

@@ -32,32 +32,27 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
   for (const auto& selector : rule->selectors()) {
-    if (!selector) continue;
-    auto& indices = rulesByName_[std::string_view(selector->selectorText())];
-    // A rule that lists the same name twice applies once.
-    if (indices.empty() || indices.back() != index) indices.push_back(index);
+    if (selector) rulesByName_.add(selector->selectorText(), index);
   }
   rules_.push_back(std::move(rule));
 }
 
-const std::vector<uint32_t>* Stylesheet::rulesNamed(std::string_view name) const {
-  auto it = rulesByName_.find(name);
-  return it == rulesByName_.end() ? nullptr : &it->second;
-}
-
 const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
-  if (auto it = cache_.find(std::string(name)); it != cache_.end()) return *it->second;
+  if (auto it = cache_.find(name); it != cache_.end()) return *it->second;
 
-  auto style = std::make_unique<ResolvedStyle>(std::string(name));
-  if (const auto* indices = rulesNamed(name)) {
-    // Last declaration of each property wins, in rule then declaration order.
-    std::array<const std::string*, kPropertyCount> winner{};
-    for (uint32_t index : *indices) {
-      for (const auto& decl : rules_[index]->declarations()) {
-        if (decl && decl->id() >= 0 && decl->id() < kPropertyCount)
-          winner[static_cast<size_t>(decl->id())] = &decl->value();
+  // Last declaration of each property wins, in rule then declaration order.
+  std::array<const std::string*, kPropertyCount> winner{};
+  bool any = false;
+  rulesByName_.forEachRule(name, [&](uint32_t index) {
+    for (const auto& decl : rules_[index]->declarations()) {
+      if (decl && decl->id() >= 0 && decl->id() < kPropertyCount) {
+        winner[static_cast<size_t>(decl->id())] = &decl->value();
+        any = true;
       }
     }
+  });
+  auto style = std::make_unique<ResolvedStyle>(std::string(name));
+  if (any) {
     std::vector<std::pair<PropertyId, std::string>> entries;
     for (int id = 0; id < kPropertyCount; ++id) {
       if (winner[static_cast<size_t>(id)] != nullptr)
@@ -66,17 +61,16 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
     style->assign(std::move(entries));
   }
   const ResolvedStyle& result = *style;
-  cache_.emplace(std::string(name), std::move(style));
+  const std::string_view key = result.name();
+  cache_.emplace(key, std::move(style));
   return result;
 }
 
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
   std::vector<const Declaration*> result;
-  if (const auto* indices = rulesNamed(name)) {
-    for (uint32_t index : *indices) {
-      for (const auto& decl : rules_[index]->declarations()) result.push_back(decl.get());
-    }
-  }
+  rulesByName_.forEachRule(name, [&](uint32_t index) {
+    for (const auto& decl : rules_[index]->declarations()) result.push_back(decl.get());
+  });
   return result;
 }
 

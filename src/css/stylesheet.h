@@ -18,6 +18,7 @@
 
 #include "css/resolved_style.h"
 #include "css/rule.h"
+#include "css/rule_index.h"
 
 namespace cssfilter::css {
 
@@ -45,14 +46,11 @@ class Stylesheet {
   std::vector<const Declaration*> declarationsFor(std::string_view name) const;
 
  private:
-  // Rules (by index, ascending, no repeats) that have a selector with the
-  // text; null when none.
-  const std::vector<uint32_t>* rulesNamed(std::string_view name) const;
-
   std::vector<std::unique_ptr<Rule>> rules_;
-  // Keys view the selector texts, which live as long as their rules.
-  std::unordered_map<std::string_view, std::vector<uint32_t>> rulesByName_;
-  std::unordered_map<std::string, std::unique_ptr<ResolvedStyle>> cache_;
+  // Views the selector texts, which live as long as their rules.
+  RuleIndex rulesByName_;
+  // Keys view the cached styles' own names.
+  std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> cache_;
 };
 
 }  // namespace cssfilter::css

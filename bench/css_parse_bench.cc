@@ -1,0 +1,115 @@
+// Parse speed of the CSS reader and parser over the real-world style sheets
+// of the corpus, one benchmark per file and one over their concatenation.
+//
+//   lex        the reader alone: every chunk of the text
+//   parse      the whole parse into a Stylesheet, with a sink that takes the
+//              pairs and creates nothing (reader, selector lists, splitting,
+//              rules)
+//   dispatch   the parse as the importer runs it, every pair validated and
+//              stored by the declaration dispatcher
+//
+// Skips cleanly (exit 0, a note on stderr) when the corpus is absent.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "css/css_reader.h"
+#include "css/parser.h"
+
+namespace {
+
+using cssfilter::css::CssReader;
+using cssfilter::css::DeclarationList;
+using cssfilter::css::DeclarationSink;
+using cssfilter::css::LexerState;
+using cssfilter::css::Stylesheet;
+
+std::vector<std::pair<std::string, std::string>> loadCorpus() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().extension() != ".css") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    files.emplace_back(entry.path().stem().string(), buffer.str());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void lex(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    CssReader reader(text);
+    size_t bytes = 0;
+    do {
+      reader.nextChunk();
+      bytes += reader.chunk().size();
+      if (reader.state() == LexerState::kBlockEnd) reader.setState(LexerState::kBetweenRules);
+    } while (!reader.atEnd());
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
+void parse(benchmark::State& state, const std::string& text) {
+  size_t pairs = 0;
+  auto count = [&pairs](DeclarationList&, std::string_view, std::string_view) { ++pairs; };
+  for (auto _ : state) {
+    Stylesheet sheet;
+    benchmark::DoNotOptimize(cssfilter::css::parseStyleSheet(text, sheet, DeclarationSink(count)));
+    benchmark::DoNotOptimize(sheet.rules().size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
+void dispatch(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    Stylesheet sheet;
+    benchmark::DoNotOptimize(cssfilter::css::parseStyleSheet(text, sheet));
+    benchmark::DoNotOptimize(sheet.rules().size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Registered benchmarks keep references into files: it lives until exit.
+  static std::vector<std::pair<std::string, std::string>> files = loadCorpus();
+  if (files.empty()) {
+    std::fprintf(stderr, "css_parse_bench: no corpus at %s, nothing to measure\n",
+                 CSSFILTER_CORPUS_DIR);
+    return 0;
+  }
+  std::string all;
+  for (const auto& file : files) all += file.second;
+  files.emplace_back("all", std::move(all));
+
+  for (const auto& [name, text] : files) {
+    const std::string& body = text;
+    benchmark::RegisterBenchmark(("lex/" + name).c_str(),
+                                 [&body](benchmark::State& s) { lex(s, body); });
+    benchmark::RegisterBenchmark(("parse/" + name).c_str(),
+                                 [&body](benchmark::State& s) { parse(s, body); });
+    benchmark::RegisterBenchmark(("dispatch/" + name).c_str(),
+                                 [&body](benchmark::State& s) { dispatch(s, body); });
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
