@@ -1,0 +1,150 @@
+// Pointer probes that never fault.
+//
+// The kernel copies memory of our own process with process_vm_readv and
+// process_vm_writev and reports an unmapped or protected page as a short
+// transfer instead of a signal, so no handler and no signal state is
+// involved and the probes are safe from any thread.  One byte per page is
+// enough to know a page's protection, so a probe costs one system call per
+// batch of pages, not per byte.  The calls go through syscall() on purpose:
+// sanitizer interceptors of these functions would check the remote range
+// themselves, which is the very access being probed.
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/posix/win32_services.h"
+
+namespace cssfilter::platform::posix {
+namespace {
+
+constexpr size_t kBatchPages = 64;
+// No user-space mapping lies above 2^47 on the 64-bit systems we run on.
+constexpr uintptr_t kUserSpaceEnd = uintptr_t{1} << 47;
+
+size_t pageSize() {
+  static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t count) {
+  iovec to{local, localBytes};
+  return syscall(SYS_process_vm_readv, getpid(), &to, 1UL, remote, count, 0UL);
+}
+
+ssize_t copyToSelf(const void* local, size_t localBytes, const iovec* remote, size_t count) {
+  iovec from{const_cast<void*>(local), localBytes};
+  return syscall(SYS_process_vm_writev, getpid(), &from, 1UL, remote, count, 0UL);
+}
+
+bool rangeIsPlausible(uintptr_t start, size_t bytes) {
+  return start != 0 && start + bytes >= start && start + bytes <= kUserSpaceEnd;
+}
+
+// True when one byte of every page of [start, start + bytes) can be read
+// (and, with writeBack, written with its own value).
+bool probePages(uintptr_t start, size_t bytes, bool writeBack) {
+  const uintptr_t pageMask = ~(uintptr_t{pageSize()} - 1);
+  const uintptr_t lastPage = (start + bytes - 1) & pageMask;
+  uintptr_t at = start;
+  iovec remote[kBatchPages];
+  unsigned char saved[kBatchPages];
+  for (;;) {
+    size_t count = 0;
+    bool reachedEnd = false;
+    while (count < kBatchPages) {
+      remote[count++] = iovec{reinterpret_cast<void*>(at), 1};
+      if ((at & pageMask) == lastPage) {
+        reachedEnd = true;
+        break;
+      }
+      at = (at & pageMask) + pageSize();
+    }
+    const auto expected = static_cast<ssize_t>(count);
+    if (copyFromSelf(saved, count, remote, count) != expected) return false;
+    if (writeBack && copyToSelf(saved, count, remote, count) != expected) return false;
+    if (reachedEnd) return true;
+  }
+}
+
+}  // namespace
+
+// Copies up to capacity bytes starting at p, stopping at the end of p's
+// page; gives the bytes copied, 0 when the page is unreadable.
+size_t copyWithinPage(const void* p, void* out, size_t capacity) {
+  const size_t page = pageSize();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  size_t bytes = page - (start & (page - 1));
+  if (bytes > capacity) bytes = capacity;
+  if (!rangeIsPlausible(start, bytes)) return 0;
+  iovec remote{const_cast<void*>(p), bytes};
+  const ssize_t got = copyFromSelf(out, bytes, &remote, 1);
+  return got == static_cast<ssize_t>(bytes) ? bytes : 0;
+}
+
+}  // namespace cssfilter::platform::posix
+
+using cssfilter::platform::posix::copyWithinPage;
+using cssfilter::platform::posix::probePages;
+using cssfilter::platform::posix::rangeIsPlausible;
+
+extern "C" {
+
+int IsBadReadPtr(const void* p, size_t bytes) {
+  if (bytes == 0) return 0;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  if (!rangeIsPlausible(start, bytes)) return 1;
+  return probePages(start, bytes, false) ? 0 : 1;
+}
+
+int IsBadWritePtr(void* p, size_t bytes) {
+  if (bytes == 0) return 0;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  if (!rangeIsPlausible(start, bytes)) return 1;
+  return probePages(start, bytes, true) ? 0 : 1;
+}
+
+int IsBadStringPtrA(const char* p, size_t maxBytes) {
+  if (maxBytes == 0) return 0;
+  if (p == nullptr) return 1;
+  char chunk[4096];
+  size_t left = maxBytes;
+  const char* at = p;
+  while (left > 0) {
+    const size_t got = copyWithinPage(at, chunk, left < sizeof chunk ? left : sizeof chunk);
+    if (got == 0) return 1;
+    if (std::memchr(chunk, 0, got) != nullptr) return 0;
+    at += got;
+    left -= got;
+  }
+  return 0;
+}
+
+int lstrlenW(const char16_t* text) {
+  if (text == nullptr) return 0;
+  unsigned char chunk[4096];
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
+  int length = 0;
+  bool haveLow = false;  // a unit may straddle two pages
+  unsigned char low = 0;
+  for (;;) {
+    const size_t got = copyWithinPage(at, chunk, sizeof chunk);
+    if (got == 0) return 0;
+    for (size_t i = 0; i < got; ++i) {
+      if (!haveLow) {
+        low = chunk[i];
+        haveLow = true;
+        continue;
+      }
+      haveLow = false;
+      if (low == 0 && chunk[i] == 0) return length;
+      if (length == INT32_MAX) return 0;
+      ++length;
+    }
+    at += got;
+  }
+}
+
+}  // extern "C"
