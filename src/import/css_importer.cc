@@ -19,26 +19,6 @@ static_assert(sizeof(HGLOBAL) <= kResultSlotSize);
 constexpr uint8_t kBomLittleEndian[2] = {0xFF, 0xFE};
 constexpr uint8_t kBomBigEndian[2] = {0xFE, 0xFF};
 
-// Pointer probes are made a page at a time, so that a text is never read
-// past the first byte that cannot be read.
-constexpr uintptr_t kProbeSpan = 4096;
-
-// The number of UTF-16 units before the first NUL unit, counting from p (a
-// byte pointer: the host's text need not be aligned); -1 when the text
-// becomes unreadable before its terminator.
-int64_t countUtf16Units(const uint8_t* p) {
-  size_t readable = 0;  // bytes from p known to be readable
-  for (size_t offset = 0;; offset += 2) {
-    while (offset + 2 > readable) {
-      const auto at = reinterpret_cast<uintptr_t>(p + readable);
-      const size_t span = kProbeSpan - at % kProbeSpan;
-      if (platform::isBadReadPtr(p + readable, span)) return -1;
-      readable += span;
-    }
-    if (p[offset] == 0 && p[offset + 1] == 0) return static_cast<int64_t>(offset / 2);
-  }
-}
-
 }  // namespace
 
 CssImporter::CssImporter(void*, void*, const void* cssText, HGLOBAL* result, void*, void*)
@@ -92,11 +72,14 @@ void CssImporter::prepareText() {
 
 void CssImporter::convertUtf16(bool bigEndian) {
   const auto* bytes = static_cast<const uint8_t*>(text_);
-  const int64_t n = countUtf16Units(bytes);  // the mark included
-  if (n <= 0 || n >= INT_MAX) raiseStatus(Status::kBadInput);
+  // Units before the terminating NUL unit, the mark included; 0 when the
+  // text cannot be read up to its terminator.  The probe reads bytes, so the
+  // host's text need not be aligned.
+  const int n = platform::wideLength(static_cast<const char16_t*>(text_));
+  if (n <= 0 || n == INT_MAX) raiseStatus(Status::kBadInput);
 
-  // The units after the mark, and the terminator, in host byte order; the
-  // host's text may be unaligned, so it is read byte by byte.
+  // The units after the mark, and the terminator, in host byte order, read
+  // byte by byte because the host's text may be unaligned.
   std::u16string units(static_cast<size_t>(n), u'\0');
   for (size_t i = 1; i <= static_cast<size_t>(n); ++i) {
     const uint8_t first = bytes[2 * i];
@@ -107,11 +90,10 @@ void CssImporter::convertUtf16(bool bigEndian) {
 
   // The 8-bit form is sized by what the conversion needs, so that a text
   // whose characters take more than one byte each still converts.
-  const int length = static_cast<int>(n);
-  const int needed = platform::wideToAnsi(units.data(), length, nullptr, 0);
+  const int needed = platform::wideToAnsi(units.data(), n, nullptr, 0);
   if (needed <= 0) raiseStatus(Status::kBadInput);
   convertedText_.assign(static_cast<size_t>(needed), '\0');
-  if (platform::wideToAnsi(units.data(), length, convertedText_.data(), needed) <= 0)
+  if (platform::wideToAnsi(units.data(), n, convertedText_.data(), needed) <= 0)
     raiseStatus(Status::kBadInput);
   cssText_ = std::string_view(convertedText_.c_str());
 }

@@ -1,0 +1,328 @@
+// The import call as a host makes it: status codes, the block and its
+// header, text forms, record naming and the batching of records.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cssfilter/cssfilter.h"
+#include "record_block_decoder.h"
+
+namespace import_test {
+namespace {
+
+void putU16(Bytes& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void putU32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The record that `NAME { color: red }` gives, written from the layout:
+// paragraph style, red text, no background, widow control of 2 lines and the
+// numbering word at 214.
+Bytes colorRedRecord(const std::string& name) {
+  const size_t nameBytes = 2 * (name.size() + 1);
+  Bytes r(274 + nameBytes, 0);
+  putU32(r, 0, static_cast<uint32_t>(r.size()));
+  putU16(r, 4, 1);
+  putU32(r, 142, 0x000000FF);
+  putU32(r, 146, 0x50000000);
+  putU16(r, 150, 0x0020);
+  putU16(r, 214, 1);
+  putU16(r, 246, static_cast<uint16_t>(nameBytes));
+  putU32(r, 248, 0x80);
+  putU32(r, 252, 0x101000);
+  for (size_t i = 0; i < name.size(); ++i) r[274 + 2 * i] = static_cast<uint8_t>(name[i]);
+  return r;
+}
+
+Bytes blockOf(const std::vector<Bytes>& records) {
+  Bytes block(12, 0);
+  for (const auto& r : records) block.insert(block.end(), r.begin(), r.end());
+  putU32(block, 0, static_cast<uint32_t>(block.size()));
+  putU32(block, 4, 12);
+  putU32(block, 8, static_cast<uint32_t>(records.size()));
+  return block;
+}
+
+TEST(ImportWorkedExample, BoldArialHeadingMatchesTheLayoutByteForByte) {
+  const auto out = importCss("h1 { font: bold 14pt Arial; color: #336699 }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_TRUE(out.stored);
+
+  Bytes record(280, 0);
+  putU32(record, 0, 280);            // record length: fixed part + "h1" + NUL
+  putU16(record, 4, 1);              // paragraph style
+  putU16(record, 10, 0xFEE8);        // -280: 14pt in twips, negated
+  putU16(record, 18, 700);           // bold
+  std::memcpy(&record[28], "Arial", 5);
+  const char16_t wide[] = u"Arial";
+  for (int i = 0; i < 5; ++i) putU16(record, 76 + 2 * i, wide[i]);
+  putU32(record, 142, 0x00996633);   // #336699 with blue in the high byte
+  putU32(record, 146, 0x50000000);   // no background
+  putU16(record, 150, 0x0020);       // widow and orphan control, 2 lines
+  putU16(record, 214, 1);
+  putU16(record, 246, 6);
+  putU32(record, 248, 0x1 | 0x2 | 0x4 | 0x80);
+  putU32(record, 252, 0x1000 | 0x100000);
+  record[274] = 'h';
+  record[276] = '1';
+  EXPECT_EQ(out.bytes, blockOf({record}));
+
+  const Record& h1 = out.only();
+  EXPECT_EQ(h1.asciiName, "h1");
+  EXPECT_EQ(h1.fixed.i16(10), -280);
+  EXPECT_EQ(h1.fixed.u32(142), 0x996633u);
+  EXPECT_TRUE(h1.attributes.empty());
+}
+
+TEST(ImportBlock, OneRuleGivesHeaderAndOneRecordBackToBack) {
+  const auto out = importCss("p { color: red }");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf({colorRedRecord("p")}));
+  EXPECT_EQ(out.block.totalSize, 12u + 278u);
+  EXPECT_EQ(out.only().fixed.u16(246), 4);
+}
+
+TEST(ImportBlock, SpaceAfterTheCommaIsASelector) {
+  const auto out = importCss(", { color: red }");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf({colorRedRecord(" ")}));
+}
+
+TEST(ImportBlock, RulesWithoutSelectorsGiveTheBareHeader) {
+  // The prelude "," holds only an empty piece: a rule with no selector.
+  const auto out = importCss(",{ color: red }");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, (Bytes{12, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// ---- Status codes -------------------------------------------------------------
+
+struct StatusCase {
+  const char* label;
+  const char* text;  // null for a null text pointer
+  uint16_t status;
+};
+
+class ImportStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ImportStatus, FailsWithItsCodeAndStoresNothing) {
+  const auto out = importText(GetParam().text);
+  EXPECT_EQ(out.status, GetParam().status);
+  EXPECT_FALSE(out.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ImportStatus,
+    ::testing::Values(StatusCase{"NullText", nullptr, 1}, StatusCase{"EmptyText", "", 1},
+                      StatusCase{"HtmlDocument", "<HTML><body>p { color: red }</body>", 9},
+                      StatusCase{"Doctype", "<!DOCTYPE html> p { color: red }", 9},
+                      StatusCase{"OnlyWhiteSpace", " \t\r\n ", 9},
+                      StatusCase{"OnlyAComment", "/* p { color: red } */", 9},
+                      StatusCase{"AtRuleOnly", "@import url(x.css);", 9},
+                      StatusCase{"PreludeWithoutBlock", "p {", 9},
+                      StatusCase{"EmptyBlock", "p { }", 9}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ImportStatus, HtmlTestDoesNotSkipLeadingWhiteSpace) {
+  EXPECT_EQ(importCss(" <html> p { color: red }").status, 0);
+}
+
+TEST(ImportStatus, ByteOrderMarkAloneIsRefused) {
+  for (bool bigEndian : {false, true}) {
+    const Bytes text = utf16Text("", bigEndian);
+    const auto out = importText(text.data());
+    EXPECT_EQ(out.status, 9) << "big endian " << bigEndian;
+    EXPECT_FALSE(out.stored);
+  }
+}
+
+// Pages the test maps itself, so that a pointer is unreadable or read-only.
+class GuardPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* p = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    base_ = static_cast<uint8_t*>(p);
+    // The second page can be neither read nor written.
+    ASSERT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+  }
+  void TearDown() override { munmap(base_, 2 * page_); }
+  uint8_t* noAccess() const { return base_ + page_; }
+  // Writes text so that it ends exactly at the unreadable page.
+  const char* atEndOfPage(const std::string& text) const {
+    uint8_t* at = base_ + page_ - text.size();
+    std::memcpy(at, text.data(), text.size());
+    return reinterpret_cast<const char*>(at);
+  }
+  size_t page_ = 0;
+  uint8_t* base_ = nullptr;
+};
+
+TEST_F(GuardPages, ResultLocationMustBeReadableAndWritable) {
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, "p { color: red }", nullptr, nullptr, nullptr), 9);
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, "p { color: red }", reinterpret_cast<HGLOBAL*>(noAccess()),
+                      nullptr, nullptr),
+            9);
+  ASSERT_EQ(mprotect(base_, page_, PROT_READ), 0);
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, "p { color: red }", reinterpret_cast<HGLOBAL*>(base_),
+                      nullptr, nullptr),
+            9);
+  ASSERT_EQ(mprotect(base_, page_, PROT_READ | PROT_WRITE), 0);
+}
+
+TEST_F(GuardPages, ResultLocationIsCheckedBeforeTheText) {
+  // An empty text alone is status 1; with no usable result location the
+  // call is refused first.
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, "", nullptr, nullptr, nullptr), 9);
+}
+
+TEST_F(GuardPages, UnreadableTextIsBadInput) {
+  HGLOBAL slot = nullptr;
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, noAccess(), &slot, nullptr, nullptr), 1);
+  // A text whose terminator lies beyond a readable range.
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, atEndOfPage("p { color: red }"), &slot, nullptr, nullptr),
+            1);
+  EXPECT_EQ(VQ_Import(nullptr, nullptr, atEndOfPage("p"), &slot, nullptr, nullptr), 1);
+  // The same for UTF-16: the terminating NUL unit is missing.
+  Bytes unterminated = utf16Text("p { color: red }", false);
+  unterminated.resize(unterminated.size() - 2);
+  EXPECT_EQ(VQ_Import(nullptr, nullptr,
+                      atEndOfPage(std::string(unterminated.begin(), unterminated.end())), &slot,
+                      nullptr, nullptr),
+            1);
+  EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(GuardPages, TextEndingRightBeforeAnUnreadablePageIsRead) {
+  HGLOBAL slot = nullptr;
+  const std::string css("p { color: red }", sizeof("p { color: red }"));  // with its NUL
+  ASSERT_EQ(VQ_Import(nullptr, nullptr, atEndOfPage(css), &slot, nullptr, nullptr), 0);
+  const Block block = decodeBlock(blockBytes(slot));
+  GlobalFree(slot);
+  EXPECT_EQ(block.raw, blockOf({colorRedRecord("p")}));
+}
+
+// ---- Text forms ---------------------------------------------------------------
+
+TEST(ImportText, Utf16InEitherByteOrderReadsLikeTheAnsiText) {
+  const std::string css = "h1, p.note { font-weight: bold; margin-left: 1in }";
+  const auto ansi = importCss(css);
+  ASSERT_EQ(ansi.status, 0);
+  for (bool bigEndian : {false, true}) {
+    const Bytes text = utf16Text(css, bigEndian);
+    const auto wide = importText(text.data());
+    ASSERT_EQ(wide.status, 0) << "big endian " << bigEndian;
+    EXPECT_EQ(wide.bytes, ansi.bytes) << "big endian " << bigEndian;
+  }
+}
+
+TEST(ImportText, Utf16TextNeedNotBeAligned) {
+  const Bytes text = utf16Text("p { color: red }", false);
+  Bytes shifted(1, 0xAA);
+  shifted.insert(shifted.end(), text.begin(), text.end());
+  const auto out = importText(shifted.data() + 1);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf({colorRedRecord("p")}));
+}
+
+TEST(ImportText, Utf8ByteOrderMarkIsPartOfTheFirstSelector) {
+  const auto out = importCss("\xEF\xBB\xBFp { color: red } q { color: red }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 2u);
+  EXPECT_NE(out.block.records[0].asciiName, "p");
+  EXPECT_EQ(out.block.records[1].asciiName, "q");
+}
+
+// ---- Records and names --------------------------------------------------------
+
+TEST(ImportNames, EachDistinctSelectorTextGetsOneRecordInSourceOrder) {
+  const auto out = importCss(
+      "h1, h2 { color: red } P { color: red } p { color: red } h2 { color: red } "
+      "p.note, .note, #x, * { color: red }");
+  ASSERT_EQ(out.status, 0);
+  std::vector<std::string> names;
+  for (const auto& r : out.block.records) names.push_back(r.asciiName);
+  EXPECT_EQ(names, (std::vector<std::string>{"h1", "h2", "P", "p", "p.note", ".note", "#x", "*"}));
+}
+
+TEST(ImportNames, RepeatedNameGetsOneRecordFromTheMergedStyle) {
+  const auto out = importCss("p { color: red } q { color: red } p { margin-left: 1pt }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 2u);
+  const Record& p = out.record("p");
+  EXPECT_EQ(p.fixed.u32(142), 0x0000FFu);
+  EXPECT_EQ(p.fixed.i16(152), 20);
+  EXPECT_EQ(p.tags(), (std::vector<uint32_t>{4}));
+}
+
+TEST(ImportNames, SelectorTooLongForTheNameLengthGetsNoRecord) {
+  // 32766 characters and the terminator take 65534 bytes; one more character
+  // would need 65536, which the 16-bit name length cannot hold.
+  const std::string fits(32766, 'a');
+  const std::string tooLong(32767, 'b');
+  const auto out =
+      importCss(fits + " { color: red } " + tooLong + " { color: red } q { color: red }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 2u);
+  EXPECT_EQ(out.block.records[0].fixed.u16(246), 65534);
+  EXPECT_EQ(out.block.records[0].asciiName, fits);
+  EXPECT_EQ(out.block.records[1].asciiName, "q");
+  EXPECT_EQ(out.bytes, blockOf({colorRedRecord(fits), colorRedRecord("q")}));
+}
+
+TEST(ImportNames, OnlyATooLongSelectorGivesTheBareHeader) {
+  const auto out = importCss(std::string(40000, 'x') + " { color: red }");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf({}));
+}
+
+// ---- Batches ------------------------------------------------------------------
+
+TEST(ImportBatches, RecordsPassingTheStagingCapacityGiveTheSameBlock) {
+  // Names of varying length move the 64000-byte batch boundaries around;
+  // every record must arrive whole and in order.
+  std::string css;
+  std::vector<Bytes> expected;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "s" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x');
+    css += name + " { color: red }\n";
+    expected.push_back(colorRedRecord(name));
+  }
+  const auto out = importCss(css);
+  ASSERT_EQ(out.status, 0);
+  ASSERT_GT(out.bytes.size(), 5u * 64000u);
+  EXPECT_EQ(out.bytes, blockOf(expected));
+}
+
+TEST(ImportBatches, RecordLargerThanTheStagingCapacityArrivesWhole) {
+  const std::string big(32000, 'b');  // 274 + 64002 bytes: more than 64000
+  std::string css;
+  std::vector<Bytes> expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "a" + std::to_string(i);
+    css += name + " { color: red } ";
+    expected.push_back(colorRedRecord(name));
+  }
+  css += big + " { color: red } ";
+  expected.push_back(colorRedRecord(big));
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    css += name + " { color: red } ";
+    expected.push_back(colorRedRecord(name));
+  }
+  const auto out = importCss(css);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf(expected));
+}
+
+}  // namespace
+}  // namespace import_test

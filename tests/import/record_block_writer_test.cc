@@ -1,0 +1,180 @@
+// The record writer's staging and growth rules, and its failures of global
+// memory, seen directly: the host sees only the finished block, in which
+// every batch boundary must have left no trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filter/status.h"
+#include "import/record_block_writer.h"
+#include "platform/posix/platform_testing.h"
+
+namespace cssfilter::import {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A UTF-16LE name with its terminator.
+std::string nameBytes(const std::string& ascii) {
+  std::string bytes;
+  for (char c : ascii) {
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+Bytes takeBlock(HGLOBAL block) {
+  const size_t size = GlobalSize(block);
+  const auto* data = static_cast<const uint8_t*>(GlobalLock(block));
+  Bytes bytes(data, data + size);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return bytes;
+}
+
+// Writes records with the given payload sizes; gives the released block.
+HGLOBAL writeRecordsToBlock(RecordBlockWriter& writer, const std::vector<size_t>& payloads) {
+  for (size_t i = 0; i < payloads.size(); ++i) {
+    writer.beginRecord(nameBytes("r" + std::to_string(i)));
+    const Bytes payload(payloads[i], static_cast<uint8_t>(i + 1));
+    writer.appendToRecord(payload.data(), payload.size());
+    writer.finishRecord();
+  }
+  return writer.release();
+}
+
+Bytes writeRecords(RecordBlockWriter& writer, const std::vector<size_t>& payloads) {
+  return takeBlock(writeRecordsToBlock(writer, payloads));
+}
+
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cssfilter_platform_test_reset(); }
+  void TearDown() override { cssfilter_platform_test_reset(); }
+};
+
+TEST_F(WriterTest, BatchBoundariesLeaveNoTrace) {
+  // The same records, one block with the batches falling inside records of
+  // every size, must equal the concatenation of the records.
+  std::vector<size_t> payloads;
+  for (size_t i = 0; i < 400; ++i) payloads.push_back((i * 7919) % 1500);
+  RecordBlockWriter writer;
+  const Bytes block = writeRecords(writer, payloads);
+
+  size_t at = 12;
+  for (size_t i = 0; i < payloads.size(); ++i) {
+    const std::string name = nameBytes("r" + std::to_string(i));
+    const size_t length = 274 + name.size() + payloads[i];
+    ASSERT_LE(at + length, block.size());
+    EXPECT_EQ(block[at] | (block[at + 1] << 8) | (block[at + 2] << 16), static_cast<int>(length))
+        << "record " << i;
+    EXPECT_EQ(std::string(block.begin() + static_cast<ptrdiff_t>(at + 274),
+                          block.begin() + static_cast<ptrdiff_t>(at + 274 + name.size())),
+              name);
+    for (size_t k = 0; k < payloads[i]; ++k) {
+      ASSERT_EQ(block[at + 274 + name.size() + k], static_cast<uint8_t>(i + 1)) << "record " << i;
+    }
+    at += length;
+  }
+  EXPECT_EQ(at, block.size());
+  EXPECT_EQ(writer.stagingCapacity(), 64000u);
+  // One reallocation per batch, not per record.
+  EXPECT_LT(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 10u);
+}
+
+TEST_F(WriterTest, BlockGrowsByWholeBatches) {
+  // 300 records of 500 bytes: 150000 bytes in batches of at most 64000 that
+  // end at record boundaries (128 records, 128 records, 44 records).
+  RecordBlockWriter writer;
+  const std::string name = nameBytes("r");
+  for (int i = 0; i < 300; ++i) {
+    writer.beginRecord(name);
+    const Bytes payload(500 - 274 - name.size(), 0);
+    writer.appendToRecord(payload.data(), payload.size());
+    writer.finishRecord();
+  }
+  const Bytes block = takeBlock(writer.release());
+  EXPECT_EQ(block.size(), 12u + 300u * 500u);
+  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC), 1u);
+  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 2u);
+}
+
+TEST_F(WriterTest, RecordLargerThanTheCapacityGrowsStagingToExactlyItsSize) {
+  RecordBlockWriter writer;
+  writer.beginRecord(nameBytes("small"));
+  writer.finishRecord();
+  writer.beginRecord(nameBytes("big"));
+  const Bytes payload(70000, 0xAB);
+  writer.appendToRecord(payload.data(), payload.size());
+  writer.finishRecord();
+  // The small record went to the block first; the big one alone needs
+  // 274 + 8 + 70000 bytes.
+  EXPECT_EQ(writer.stagingCapacity(), 274u + 8u + 70000u);
+  const Bytes block = takeBlock(writer.release());
+  EXPECT_EQ(block.size(), 12u + (274u + 12u) + (274u + 8u + 70000u));
+}
+
+TEST_F(WriterTest, EmptyWriterGivesTheBareHeader) {
+  RecordBlockWriter writer;
+  EXPECT_EQ(takeBlock(writer.release()), (Bytes{12, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(WriterTest, DuplicateTestComparesTheUtf16BytesExactly) {
+  RecordBlockWriter writer;
+  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("p")));
+  writer.beginRecord(nameBytes("p"));
+  writer.finishRecord();
+  EXPECT_TRUE(writer.hasRecordNamed(nameBytes("p")));
+  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("P")));
+  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("p ")));
+  takeBlock(writer.release());
+}
+
+struct FailureCase {
+  const char* label;
+  int kind;
+  uint64_t nth;  // 0: the last call of the kind in a successful run
+};
+
+class WriterFailure : public WriterTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriterFailure, RaisesNoMemoryAndFreesTheBlock) {
+  uint64_t nth = GetParam().nth;
+  if (nth == 0) {
+    // The last call of its kind: count the calls of a run that succeeds.
+    RecordBlockWriter writer;
+    const HGLOBAL block = writeRecordsToBlock(writer, std::vector<size_t>(600, 400));
+    nth = cssfilter_platform_test_calls(GetParam().kind);
+    takeBlock(block);
+    cssfilter_platform_test_reset();
+  }
+  {
+    RecordBlockWriter writer;
+    cssfilter_platform_test_fail_nth(GetParam().kind, nth);
+    try {
+      writeRecords(writer, std::vector<size_t>(600, 400));
+      FAIL() << "no failure raised";
+    } catch (const StatusError& e) {
+      EXPECT_EQ(e.status(), Status::kNoMemory);
+    }
+  }
+  EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u);
+  EXPECT_EQ(cssfilter_platform_test_locked_blocks(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WriterFailure,
+    ::testing::Values(FailureCase{"FirstAlloc", CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC, 1},
+                      FailureCase{"SecondBatch", CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, 1},
+                      FailureCase{"ThirdBatch", CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, 2},
+                      FailureCase{"FirstLock", CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK, 1},
+                      FailureCase{"LastBatch", CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, 0},
+                      // The last lock is the one that writes the header.
+                      FailureCase{"HeaderLock", CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace cssfilter::import
