@@ -1,0 +1,169 @@
+// The global memory contract that host and filter rely on.
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cssfilter/platform.h"
+#include "platform/posix/platform_testing.h"
+
+namespace {
+
+constexpr unsigned kMoveableZeroInit = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+TEST(GlobalMemory, ZeroInitBlockHasRequestedSizeAndZeroBytes) {
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 37);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalSize(h), 37u);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 37; ++i) EXPECT_EQ(p[i], 0) << i;
+  EXPECT_EQ(GlobalUnlock(h), 0);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(GlobalMemory, MoveableHandleIsNotTheBlockAddress) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
+  void* p = GlobalLock(h);
+  EXPECT_NE(p, static_cast<void*>(h));
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+TEST(GlobalMemory, FixedBlockHandleIsItsAddress) {
+  HGLOBAL h = GlobalAlloc(GMEM_ZEROINIT, 8);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalLock(h), static_cast<void*>(h));
+  EXPECT_EQ(GlobalSize(h), 8u);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(GlobalMemory, ZeroSizeBlockAllocatesLocksAndFrees) {
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalSize(h), 0u);
+  EXPECT_NE(GlobalLock(h), nullptr);
+  GlobalUnlock(h);
+  HGLOBAL grown = GlobalReAlloc(h, 3, kMoveableZeroInit);
+  ASSERT_EQ(grown, h);
+  EXPECT_EQ(GlobalSize(h), 3u);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(GlobalMemory, ReallocMovesDataKeepsContentsAndZeroFillsGrowth) {
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  std::memcpy(p, "\x11\x22\x33\x44", 4);
+  GlobalUnlock(h);
+
+  HGLOBAL same = GlobalReAlloc(h, 10, kMoveableZeroInit);
+  ASSERT_EQ(same, h);  // the handle of a moveable block stays
+  EXPECT_EQ(GlobalSize(h), 10u);
+  auto* q = static_cast<unsigned char*>(GlobalLock(h));
+  EXPECT_NE(q, p);  // the storage did move, so stale pointers are caught
+  const unsigned char expected[10] = {0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(q, expected, 10), 0);
+  GlobalUnlock(h);
+
+  ASSERT_EQ(GlobalReAlloc(h, 2, GMEM_MOVEABLE), h);
+  EXPECT_EQ(GlobalSize(h), 2u);
+  auto* r = static_cast<unsigned char*>(GlobalLock(h));
+  EXPECT_EQ(r[0], 0x11);
+  EXPECT_EQ(r[1], 0x22);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
+  ASSERT_NE(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalReAlloc(h, 8, GMEM_ZEROINIT), nullptr);  // in place only
+  EXPECT_EQ(GlobalSize(h), 4u);
+  EXPECT_EQ(GlobalReAlloc(h, 2, GMEM_ZEROINIT), h);  // shrinking in place works
+  EXPECT_EQ(GlobalReAlloc(h, 8, kMoveableZeroInit), h);
+  EXPECT_EQ(GlobalSize(h), 8u);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+TEST(GlobalMemory, LockCountsNest) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1);
+  const size_t lockedBefore = cssfilter_platform_test_locked_blocks();
+  void* a = GlobalLock(h);
+  void* b = GlobalLock(h);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(cssfilter_platform_test_locked_blocks(), lockedBefore + 1);
+  EXPECT_EQ(GlobalUnlock(h), 1);  // still locked once
+  EXPECT_EQ(GlobalUnlock(h), 0);
+  EXPECT_EQ(GlobalUnlock(h), 0);  // not locked: nothing to undo
+  EXPECT_EQ(cssfilter_platform_test_locked_blocks(), lockedBefore);
+  GlobalFree(h);
+}
+
+TEST(GlobalMemory, StaleAndForeignHandlesFailCleanly) {
+  HGLOBAL stale = GlobalAlloc(GMEM_MOVEABLE, 16);
+  ASSERT_EQ(GlobalFree(stale), nullptr);
+  int local = 0;
+  const HGLOBAL handles[] = {stale, &local, reinterpret_cast<HGLOBAL>(uintptr_t{0x1234})};
+  for (HGLOBAL h : handles) {
+    EXPECT_EQ(GlobalLock(h), nullptr);
+    EXPECT_EQ(GlobalUnlock(h), 0);
+    EXPECT_EQ(GlobalSize(h), 0u);
+    EXPECT_EQ(GlobalReAlloc(h, 32, kMoveableZeroInit), nullptr);
+    EXPECT_EQ(GlobalFree(h), h);  // failure gives the handle back
+  }
+  EXPECT_EQ(GlobalLock(nullptr), nullptr);
+  EXPECT_EQ(GlobalSize(nullptr), 0u);
+}
+
+TEST(GlobalMemory, HandlesAreNotReusedAfterFree) {
+  HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 4);
+  GlobalFree(first);
+  HGLOBAL second = GlobalAlloc(GMEM_MOVEABLE, 4);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(GlobalLock(first), nullptr);
+  GlobalFree(second);
+}
+
+TEST(GlobalMemory, AbsurdSizeFailsWithoutAborting) {
+  EXPECT_EQ(GlobalAlloc(kMoveableZeroInit, SIZE_MAX), nullptr);
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
+  EXPECT_EQ(GlobalReAlloc(h, SIZE_MAX / 2, kMoveableZeroInit), nullptr);
+  EXPECT_EQ(GlobalSize(h), 4u);  // a failed reallocation leaves the block alone
+  GlobalFree(h);
+}
+
+TEST(GlobalMemory, LiveBlockCountFollowsAllocAndFree) {
+  const size_t before = cssfilter_platform_test_live_blocks();
+  HGLOBAL a = GlobalAlloc(GMEM_MOVEABLE, 1);
+  HGLOBAL b = GlobalAlloc(0, 1);
+  EXPECT_EQ(cssfilter_platform_test_live_blocks(), before + 2);
+  GlobalFree(a);
+  GlobalFree(b);
+  EXPECT_EQ(cssfilter_platform_test_live_blocks(), before);
+}
+
+TEST(GlobalMemory, ConcurrentUseKeepsBlocksApart) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 500; ++i) {
+        HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 8);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        std::memset(p, t, 8);
+        GlobalUnlock(h);
+        GlobalReAlloc(h, 64, kMoveableZeroInit);
+        p = static_cast<unsigned char*>(GlobalLock(h));
+        EXPECT_EQ(p[7], t);
+        EXPECT_EQ(p[8], 0);
+        GlobalUnlock(h);
+        EXPECT_EQ(GlobalFree(h), nullptr);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Pointer probes answer for mapped, protected and unmapped memory without
+// faulting.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix/win32_services.h"
+
+namespace {
+
+// Three pages: read-write, read-only, inaccessible.
+class ProbeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* m = mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    base_ = static_cast<char*>(m);
+    std::memset(base_, 'x', 3 * page_);
+    ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ), 0);
+    ASSERT_EQ(mprotect(noAccess(), page_, PROT_NONE), 0);
+  }
+  void TearDown() override { munmap(base_, 3 * page_); }
+
+  char* readWrite() { return base_; }
+  char* readOnly() { return base_ + page_; }
+  char* noAccess() { return base_ + 2 * page_; }
+
+  size_t page_ = 0;
+  char* base_ = nullptr;
+};
+
+TEST_F(ProbeFixture, ReadAndWriteProbesFollowPageProtection) {
+  struct Case {
+    const char* what;
+    char* p;
+    size_t bytes;
+    int badRead;
+    int badWrite;
+  };
+  const Case cases[] = {
+      {"one writable byte", readWrite(), 1, 0, 0},
+      {"whole writable page", readWrite(), page_, 0, 0},
+      {"read-only page", readOnly(), page_, 0, 1},
+      {"writable into read-only", readWrite() + page_ - 1, 2, 0, 1},
+      {"inaccessible page", noAccess(), 1, 1, 1},
+      {"read-only into inaccessible", readOnly() + page_ - 1, 2, 1, 1},
+      {"three pages from the start", readWrite(), 3 * page_, 1, 1},
+      {"zero bytes of an inaccessible page", noAccess(), 0, 0, 0},
+      {"zero bytes at null", nullptr, 0, 0, 0},
+      {"null", nullptr, 1, 1, 1},
+      {"wraps around the address space", readWrite(), SIZE_MAX, 1, 1},
+      {"beyond user space", reinterpret_cast<char*>(uintptr_t{1} << 47), 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBadReadPtr(c.p, c.bytes), c.badRead) << c.what;
+    EXPECT_EQ(IsBadWritePtr(c.p, c.bytes), c.badWrite) << c.what;
+  }
+}
+
+TEST_F(ProbeFixture, WriteProbeLeavesContentsUnchanged) {
+  std::memcpy(readWrite(), "probe", 5);
+  EXPECT_EQ(IsBadWritePtr(readWrite(), page_), 0);
+  EXPECT_EQ(std::memcmp(readWrite(), "probe", 5), 0);
+}
+
+TEST_F(ProbeFixture, LargeReadableRangeBeyondOneBatchOfPages) {
+  const size_t pages = 200;
+  void* m = mmap(nullptr, pages * page_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  auto* p = static_cast<char*>(m);
+  EXPECT_EQ(IsBadReadPtr(p, pages * page_), 0);
+  ASSERT_EQ(mprotect(p + 150 * page_, page_, PROT_NONE), 0);
+  EXPECT_EQ(IsBadReadPtr(p, pages * page_), 1);
+  EXPECT_EQ(IsBadReadPtr(p, 150 * page_), 0);
+  munmap(m, pages * page_);
+}
+
+TEST_F(ProbeFixture, StringProbeStopsAtTerminatorOrLimit) {
+  // "ab\0" at the very end of the read-only page, just before the
+  // inaccessible one.
+  char* atEnd = readOnly() + page_ - 3;
+  ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ | PROT_WRITE), 0);
+  std::memcpy(atEnd, "ab", 3);
+  ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ), 0);
+  struct Case {
+    const char* what;
+    const char* p;
+    size_t max;
+    int bad;
+  };
+  const Case cases[] = {
+      {"terminated before the bad page", atEnd, 100, 0},
+      {"terminator is the last byte of the limit", atEnd, 3, 0},
+      {"limit reached before the terminator", atEnd, 1, 0},
+      {"starts in the bad page", noAccess(), 1, 1},
+      {"zero limit in the bad page", noAccess(), 0, 0},
+      {"null", nullptr, 1, 1},
+      {"null with zero limit", nullptr, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBadStringPtrA(c.p, c.max), c.bad) << c.what;
+
+  // Without a terminator the text reaches the inaccessible page.
+  std::memset(readWrite(), 'y', page_);
+  EXPECT_EQ(IsBadStringPtrA(readWrite(), SIZE_MAX), 0);  // terminator in page 2 ("ab\0")
+  ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ | PROT_WRITE), 0);
+  std::memset(readOnly(), 'z', page_);
+  EXPECT_EQ(IsBadStringPtrA(readWrite(), SIZE_MAX), 1);
+  EXPECT_EQ(IsBadStringPtrA(readWrite(), 2 * page_), 0);
+  EXPECT_EQ(IsBadStringPtrA(readWrite(), 2 * page_ + 1), 1);
+}
+
+TEST_F(ProbeFixture, WideLengthNeverFaults) {
+  // "AB" then the terminator at the end of the writable page, and a unit
+  // that straddles the boundary to the read-only page.
+  auto* units = reinterpret_cast<char16_t*>(readWrite() + page_ - 6);
+  units[0] = u'A';
+  units[1] = u'B';
+  units[2] = 0;
+  EXPECT_EQ(lstrlenW(units), 2);
+  EXPECT_EQ(lstrlenW(u""), 0);
+  EXPECT_EQ(lstrlenW(u"h\u00e9llo"), 5);
+  EXPECT_EQ(lstrlenW(nullptr), 0);
+  EXPECT_EQ(lstrlenW(reinterpret_cast<const char16_t*>(noAccess())), 0);
+
+  // Odd address: the terminator unit spans two pages.
+  char* odd = readWrite() + page_ - 3;
+  std::memcpy(odd, "C\0\0", 3);  // 'C', then a NUL unit whose high byte is in the next page
+  ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ | PROT_WRITE), 0);
+  readOnly()[0] = 0;
+  EXPECT_EQ(lstrlenW(reinterpret_cast<const char16_t*>(odd)), 1);
+
+  // Unterminated text that runs into the inaccessible page.
+  std::memset(readOnly(), 'q', page_);
+  EXPECT_EQ(lstrlenW(reinterpret_cast<const char16_t*>(readOnly())), 0);
+}
+
+}  // namespace
