@@ -230,14 +230,14 @@ TEST_F(CliTest, DumpReportsMalformedBlocksWithTheirOffset) {
       {"record length below the fixed part", shortRecord,
        "record 1 at offset 12: record length 100 is shorter than the 274-byte fixed part"},
       {"name longer than the record", longName,
-       "record 1 at offset 12: the name's byte length 40 runs past the record length 280"},
+       "record 1 at offset 12: the name's byte length 40 runs past the record length 278"},
       {"attribute entry smaller than its head", badEntry,
        "attribute entry at offset 290: entry size 8 is less than its own 16-byte head"},
       {"attribute entry past the record", pastEnd,
        "attribute entry at offset 290: entry size 64 runs past the end of its record"},
       {"truncated file", truncated, "total size of 290 bytes, but the block has only 200"},
       {"more records than bytes", countTooHigh,
-       "record 2 at offset 290: the 274-byte fixed part runs past the end of the records"},
+       "record 2 at offset 290: the 274-byte fixed part runs past the end of the block"},
       {"named section past the end", sectionPastEnd,
        "named section 1 (5010 bytes at offset 14) reaches past the end of the 344-byte block"},
       {"style table header past the end", tablePastEnd,
@@ -260,7 +260,7 @@ TEST_F(CliTest, PackWritesTheDocumentLayoutAroundTheRecords) {
   const Bytes para = record("p", 1);
   const Bytes chr = record("em", 2);
   dir_.write("r.bin", recordBlock({para, chr}));
-  const ToolResult r = run({"pack", "r.bin", "-o", "d.bin", "--raw", "--parent", "em=p"});
+  const ToolResult r = run({"pack", "--parent", "em=p", "r.bin", "-o", "d.bin", "--raw"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Bytes d = dir_.read("d.bin");
   ASSERT_EQ(d.size(), 78u + 278 + 280);
@@ -319,6 +319,226 @@ TEST_F(CliTest, PackRefusesWhatItCannotWrap) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(dir_.exists("out.bin"));
   }
+}
+
+// ---- import, export and roundtrip through the filter ----------------------------------
+
+std::string example(const std::string& name) { return kExamples + "/" + name; }
+
+TEST_F(CliTest, ImportShowsTheRecordsOfAStyleSheet) {
+  const ToolResult r = run({"import", example("report.css")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // h1 { font: bold 20pt Arial, sans-serif; color: #1F3864; text-align: center;
+  //      page-break-before: always } is the second rule of the report.
+  const size_t h1 = r.out.find("record 2 \"h1\": paragraph style (type 1)");
+  ASSERT_NE(h1, std::string::npos) << r.out;
+  const std::string rec = r.out.substr(h1, r.out.find("\nrecord 3", h1) - h1);
+  for (const char* line : {"    face name: Arial\n", "    font size: 20pt (-400 twips)\n",
+                           "    font weight: 700 (bold)\n",
+                           "    text colour: #1F3864 (0x0064381F)\n", "    alignment: center\n",
+                           "page break before"}) {
+    EXPECT_NE(rec.find(line), std::string::npos) << line << "\n" << rec;
+  }
+}
+
+TEST_F(CliTest, ImportJsonGivesOneObjectPerRecordInRuleOrder) {
+  const ToolResult r = run({"import", example("report.css"), "--json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json j = json::parse(r.out);
+  std::vector<std::string> names;
+  for (const json& rec : j["records"]) {
+    names.push_back(rec["name"]);
+    for (const char* key : {"index", "offset", "length", "style_type", "parent", "character_mask",
+                            "paragraph_mask", "character", "paragraph", "attributes", "notes"}) {
+      EXPECT_TRUE(rec.contains(key)) << key;
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"body", "h1", "h2", "p", "p.summary", "ul.findings",
+                                             "ol.steps", "em", ".footnote"}));
+}
+
+TEST_F(CliTest, ImportWritesTheBlockThatDumpShowsAlike) {
+  const ToolResult imported = run({"import", example("tables.css"), "-o", "t.bin"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  const Bytes block = dir_.read("t.bin");
+  ASSERT_GE(block.size(), 12u);
+  EXPECT_EQ(get32(block, 0), block.size()) << "total size";
+  EXPECT_EQ(get32(block, 4), 12u) << "header size";
+  const ToolResult dumped = run({"dump", "t.bin"});
+  ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+  EXPECT_EQ(dumped.out, imported.out);
+  EXPECT_NE(dumped.out.find("display: table-cell (19), with box frame:"), std::string::npos);
+}
+
+TEST_F(CliTest, ImportReadsStandardInput) {
+  const ToolResult r = run({"import", "-"}, "h1 { font-size: 14pt }");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("    font size: 14pt (-280 twips)\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, RoundtripPrintsWhatTheHostKeeps) {
+  const ToolResult r = run({"roundtrip", example("report.css")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t h1 = r.out.find("h1 {\r\n");
+  ASSERT_NE(h1, std::string::npos) << r.out;
+  const std::string rule = r.out.substr(h1, r.out.find("}\r\n", h1) - h1);
+  for (const char* decl : {"\r\n\ttext-align: center;", "\r\n\tpage-break-before: always;",
+                           "\r\n\tfont-family: 'Arial';", "\r\n\tfont-size: 20pt;",
+                           "\r\n\tfont-weight: bold;", "\r\n\tcolor: #1F3864;"}) {
+    EXPECT_NE(rule.find(decl), std::string::npos) << decl << "\n" << rule;
+  }
+  EXPECT_EQ(rule.find("list-style"), std::string::npos) << "numbering type 1 exports no list";
+}
+
+// Import leaves the numbering type at 0 for a style without a list; pack's
+// neutral fill makes it 1 (none), while --raw exports the 0 as a list.
+TEST_F(CliTest, RoundtripRawKeepsTheImportedZeros) {
+  dir_.write("p.css", "p { color: red }");
+  const ToolResult filled = run({"roundtrip", "p.css"});
+  const ToolResult raw = run({"roundtrip", "p.css", "--raw"});
+  ASSERT_EQ(filled.exitCode, 0) << filled.err;
+  ASSERT_EQ(raw.exitCode, 0) << raw.err;
+  EXPECT_NE(filled.out.find("\tcolor: #FF0000;"), std::string::npos) << filled.out;
+  EXPECT_EQ(filled.out.find("list-style-type"), std::string::npos) << filled.out;
+  EXPECT_NE(raw.out.find("\tlist-style-type: disc;"), std::string::npos) << raw.out;
+}
+
+// h2 repeats h1's face name and weight; as its parent, h1 takes them over.
+TEST_F(CliTest, RoundtripWithAParentLeavesOutWhatTheParentGives) {
+  const auto ruleOf = [](const std::string& css, const std::string& selector) {
+    const size_t at = css.find(selector + " {\r\n");
+    return at == std::string::npos ? "" : css.substr(at, css.find("}\r\n", at) - at);
+  };
+  const ToolResult alone = run({"roundtrip", example("report.css")});
+  const ToolResult linked = run({"roundtrip", example("report.css"), "--parent", "h2=h1"});
+  ASSERT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_NE(ruleOf(alone.out, "h2").find("font-family: 'Arial';"), std::string::npos);
+  const std::string h2 = ruleOf(linked.out, "h2");
+  ASSERT_FALSE(h2.empty()) << linked.out;
+  EXPECT_EQ(h2.find("font-family"), std::string::npos) << h2;
+  EXPECT_EQ(h2.find("font-weight"), std::string::npos) << h2;
+  EXPECT_NE(h2.find("font-size: 14pt;"), std::string::npos) << h2;
+}
+
+TEST_F(CliTest, ExportToAFileGivesTheSameTextAsBlockMode) {
+  ASSERT_EQ(run({"import", example("letter.css"), "-o", "r.bin"}).exitCode, 0);
+  ASSERT_EQ(run({"pack", "r.bin", "-o", "d.bin"}).exitCode, 0);
+  const ToolResult toStdout = run({"export", "d.bin", "--verbose"});
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  ASSERT_FALSE(toStdout.out.empty());
+  EXPECT_NE(toStdout.err.find(std::to_string(toStdout.out.size()) +
+                              " bytes of CSS written to standard output"),
+            std::string::npos)
+      << toStdout.err;
+  const ToolResult toFile = run({"export", "d.bin", "-o", "out.css", "--verbose"});
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+  EXPECT_TRUE(toFile.out.empty());
+  const Bytes written = dir_.read("out.css");
+  EXPECT_EQ(std::string(written.begin(), written.end()), toStdout.out);
+  EXPECT_NE(toFile.err.find(std::to_string(written.size()) + " bytes of CSS written to out.css"),
+            std::string::npos);
+  EXPECT_EQ(run({"roundtrip", example("letter.css")}).out, toStdout.out);
+}
+
+TEST_F(CliTest, InfoReportsTheFilterDescriptor) {
+  const ToolResult text = run({"info"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("document block versions accepted: 900 to 2000"), std::string::npos)
+      << text.out;
+  const json j = json::parse(run({"info", "--json"}).out);
+  EXPECT_EQ(j["bytes_filled"], 56);
+  EXPECT_EQ(j["min_document_version"], 900);
+  EXPECT_EQ(j["max_document_version"], 2000);
+  EXPECT_EQ(j["protocol_word"], 1);
+  EXPECT_EQ(j["protocol_tag"], 47);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const ToolResult version = run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("cssfilter 1.", 0), 0u) << version.out;
+  for (const char* command : {"import", "export", "pack", "roundtrip", "dump", "info"}) {
+    const ToolResult help = run({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_NE(help.out.find("19  filter status 9"), std::string::npos) << command;
+  }
+  EXPECT_NE(run({"pack", "--help"}).out.find("0x40000000"), std::string::npos);
+}
+
+// ---- failures: one line, the class's exit code, no output left behind --------------
+
+TEST_F(CliTest, EachFailureClassHasItsMessageAndExitCode) {
+  dir_.write("page.css", "<!DOCTYPE html><html><body></body></html>");
+  dir_.write("empty.css", "");
+  dir_.write("bom.css", Bytes{0xFF, 0xFE});
+  dir_.write("p.css", "p { color: red }");
+  dir_.write("r.bin", recordBlock({record("p", 1)}));
+  dir_.write("v2001.bin", documentBlock({record("p", 1)}, 2001));
+  dir_.write("v899.bin", documentBlock({record("p", 1)}, 899));
+  dir_.write("slash.bin", documentBlock({record("a/b", 1)}));
+  Bytes type3 = documentBlock({record("p", 1)});
+  put16(type3, 14 + 2, 3);
+  dir_.write("type3.bin", type3);
+  dir_.write("tiny.bin", Bytes(10, 0));
+  Bytes overrun = documentBlock({record("p", 1)});
+  put32(overrun, 66, 5000);
+  dir_.write("overrun.bin", overrun);
+
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"import", "page.css"}, 19,
+       "import refused: the text of page.css looks like an HTML document, not a style sheet "
+       "(status 9)"},
+      {{"import", "empty.css"}, 11, "import failed: empty.css is empty (status 1)"},
+      {{"import", "bom.css"}, 19, "bom.css holds nothing but a byte-order mark (status 9)"},
+      {{"import", "missing.css"}, 3, "cannot open missing.css: No such file or directory"},
+      {{"import", "p.css", "-o", "no/such/dir/r.bin"}, 4, "cannot create no/such/dir/r.bin"},
+      {{"export", "r.bin"}, 6, "export needs a document block, but r.bin is a style record block"},
+      {{"export", "v2001.bin"}, 20,
+       "export refused: v2001.bin has document version 2001; the filter accepts at most 2000 "
+       "(status 10)"},
+      {{"export", "v899.bin"}, 11,
+       "export refused: v899.bin is not a valid document block: version 899 lies outside "
+       "900..2000"},
+      {{"export", "slash.bin"}, 21,
+       "export refused: the style name \"a/b\" (record 1) holds one of the characters "
+       "# { } / @ \\ and cannot become a CSS selector (status 11)"},
+      {{"export", "type3.bin"}, 11, "named section 1 at offset 14 has type 3, not 2"},
+      {{"export", "tiny.bin"}, 11, "tiny.bin is not a valid document block: the block has 10 bytes"},
+      {{"export", "overrun.bin"}, 11,
+       "record 1 at offset 66: record length 5000 runs past the end of the block"},
+      {{"export", "d.bin", "-o", "x.css"}, 3, "cannot open d.bin"},
+      {{"dump", "."}, 3, "cannot read .: Is a directory"},
+      {{"frobnicate"}, 2, ""},
+      {{"import"}, 2, "STYLE.css is required"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = run(c.args);
+    const std::string what = c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(r.exitCode, c.exitCode) << what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
+    if (c.exitCode != 2) {
+      EXPECT_EQ(r.err.rfind("cssfilter: ", 0), 0u) << what << ": " << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << ": one line: " << r.err;
+      EXPECT_TRUE(r.out.empty()) << what << ": " << r.out;
+    }
+  }
+}
+
+TEST_F(CliTest, AFailedCommandLeavesNoPartialFile) {
+  dir_.write("page.css", "<html><body></body></html>");
+  dir_.write("slash.bin", documentBlock({record("p", 1), record("a/b", 1)}));
+  dir_.write("keep.css", "kept");
+  EXPECT_EQ(run({"import", "page.css", "-o", "r.bin"}).exitCode, 19);
+  EXPECT_EQ(run({"export", "slash.bin", "-o", "keep.css"}).exitCode, 21);
+  EXPECT_EQ(run({"export", "slash.bin", "-o", "new.css"}).exitCode, 21);
+  EXPECT_EQ(run({"roundtrip", "page.css"}).exitCode, 19);
+  const Bytes kept = dir_.read("keep.css");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"keep.css", "page.css", "slash.bin"}));
 }
 
 }  // namespace

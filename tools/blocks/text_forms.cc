@@ -107,8 +107,17 @@ std::string hostAnsiToUtf8(const uint8_t* data, size_t length) {
   while (n < length && data[n] != 0) ++n;
   const std::string_view raw(reinterpret_cast<const char*>(data), n);
   if (isValidUtf8(raw)) return std::string(raw);
+  // Windows-1252, the host's usual ANSI code page: Latin-1 but for the
+  // printable characters at 0x80 to 0x9F.
+  static constexpr uint16_t k80To9F[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   std::string out;
-  for (const char c : raw) appendUtf8(out, static_cast<uint8_t>(c));
+  for (const char c : raw) {
+    const auto b = static_cast<uint8_t>(c);
+    appendUtf8(out, b >= 0x80 && b <= 0x9F ? k80To9F[b - 0x80] : b);
+  }
   return out;
 }
 

@@ -16,7 +16,7 @@ std::string utf16ToUtf8(const uint8_t* data, size_t units);
 std::u16string utf8ToUtf16(std::string_view text);
 // 8-bit text from the host (up to `length` bytes, stopping at a NUL) as
 // UTF-8: kept as it is when it already is valid UTF-8, otherwise read as
-// Latin-1, so that any byte shows as some character.
+// Windows-1252, so that any byte shows as some character.
 std::string hostAnsiToUtf8(const uint8_t* data, size_t length);
 
 // printf's %g: 12, 11.5, -4.5, 0.05.

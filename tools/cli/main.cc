@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
       ->required();
   pack->add_option("--parent", packArgs.parents,
                    "NAME=PARENT: make the style PARENT the parent of the style NAME "
-                   "(split at the first =); may be repeated");
+                   "(split at the first =); may be repeated")
+      ->allow_extra_args(false);
   pack->add_flag("--raw", packArgs.raw, "Keep the records exactly as imported");
   pack->footer(std::string(kPackFooter) + "\n\n" + kExitCodes);
 
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
                    "sheet keeps in the host");
   roundtrip->add_option("STYLE.css", roundtripArgs.input, "CSS text (- for standard input)")
       ->required();
-  roundtrip->add_option("--parent", roundtripArgs.parents, "NAME=PARENT, as for pack");
+  roundtrip->add_option("--parent", roundtripArgs.parents, "NAME=PARENT, as for pack")
+      ->allow_extra_args(false);
   roundtrip->add_flag("--raw", roundtripArgs.raw, "Pack the records exactly as imported");
   roundtrip->footer(kExitCodes);
 
@@ -119,8 +121,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::string help = "cssfilter";
+    for (const CLI::App* sub : app.get_subcommands()) help += " " + sub->get_name();
+    std::fprintf(stderr, "cssfilter: %s (see %s --help)\n", e.what(), help.c_str());
+    return kExitUsage;
   }
 
   try {
