@@ -2,9 +2,9 @@
 // import the exported CSS again.
 //
 // The records that an import hands over are exactly what a host stores, so
-// the export must accept them (status 0, or 11 for a name that cannot be a
-// selector), and the CSS it writes must import into records that decode
-// cleanly.
+// the export must accept all of them (status 0) once the records whose name
+// cannot be a selector (`#id`, status 11 by design) are left out, and the
+// CSS it writes must import into records that decode cleanly.
 #include <string>
 
 #include "fuzz_check.h"
@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzcheck::checkImport(first, "first import");
   if (first.status != CSSFILTER_STATUS_OK) return 0;
 
-  const hostsim::RecordRun run = hostsim::recordsOf(first.block.data(), first.block.size());
-  if (run.count > 0xFFFF) return 0;  // more than one style table can describe
+  const hostsim::RecordRun run =
+      hostsim::exportableRecords(hostsim::recordsOf(first.block.data(), first.block.size()));
   const hostsim::Bytes document = hostsim::wrapRecords(run.records, static_cast<uint16_t>(run.count));
   const hostsim::ExportResult exported = hostsim::exportToBlock(document);
-  fuzzcheck::expectStatus(exported.status, {CSSFILTER_STATUS_OK, CSSFILTER_STATUS_BAD_NAME},
-                          "export of imported records");
+  fuzzcheck::expectStatus(exported.status, {CSSFILTER_STATUS_OK}, "export of imported records");
   fuzzcheck::checkExport(exported, true, "export of imported records");
   if (exported.status != CSSFILTER_STATUS_OK) return 0;
 

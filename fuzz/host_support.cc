@@ -255,6 +255,26 @@ RecordRun recordsOf(const uint8_t* block, size_t size) {
   return run;
 }
 
+RecordRun exportableRecords(const RecordRun& run) {
+  static const std::u16string kRefused = u"#{}/@\\";
+  RecordRun out;
+  size_t pos = 0;
+  for (uint32_t i = 0; i < run.count && pos + rec::kFixedPartSize <= run.records.size(); ++i) {
+    const uint8_t* p = run.records.data() + pos;
+    const uint32_t len = get32(p + rec::kRecordLength);
+    const uint16_t nameBytes = get16(p + rec::kNameByteLength);
+    bool refused = false;
+    for (size_t at = 0; at + 1 < nameBytes; at += 2)
+      refused = refused || kRefused.find(static_cast<char16_t>(get16(p + rec::kName + at))) != std::u16string::npos;
+    if (!refused && out.count < 0xFFFF) {
+      out.records.insert(out.records.end(), p, p + len);
+      ++out.count;
+    }
+    pos += len;
+  }
+  return out;
+}
+
 // ---- Document blocks -----------------------------------------------------------------
 
 // Layout written here (offsets from the block's start):

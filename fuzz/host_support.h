@@ -73,6 +73,11 @@ struct RecordRun {
 };
 RecordRun recordsOf(const uint8_t* block, size_t size);
 
+// The same records less those whose name holds one of the characters that
+// the export refuses in a style name (# { } / @ \), and capped at the
+// 65535 records that a style table can count.  The input must be clean.
+RecordRun exportableRecords(const RecordRun& run);
+
 // ---- DocumentBlock building -------------------------------------------------
 
 // A document block the export accepts: a header of version 2000 with one

@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
   namespace doc = cssfilter::format::document;
   Bytes fixedHead = le16(1000);
   append(fixedHead, le16(1));
-  append(fixedHead, le32(0));  // named sections are not walked when fixed heads exist
+  // The named sections' offset must still pass validation, though the walk
+  // never goes there when fixed heads exist.
+  append(fixedHead, le32(static_cast<uint32_t>(doc::kHeaderSize)));
   append(fixedHead, le16(1));
   append(fixedHead, le32(static_cast<uint32_t>(doc::kHeaderSize)));
   Bytes head(doc::kFixedHeadSize, 0);
