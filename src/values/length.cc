@@ -57,9 +57,8 @@ int32_t truncateToInt32(double x) {
 // "." gives 0), independent of the C locale the host may have set.
 double leadingNumber(std::string_view text) {
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed);
-  (void)end;
+  const std::errc ec =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec;
   if (ec == std::errc::result_out_of_range) {
     // Only very long digit runs get here.  atof gives infinity when the
     // first significant digit stands before the dot and 0 when it stands
