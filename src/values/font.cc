@@ -44,9 +44,10 @@ void handleFontFamily(css::DeclarationList& list, std::string_view value) {
   while (i < value.size() && value[i] == ' ') ++i;
   if (i == value.size()) return;
   // A quoted first family ends at its closing quote and may hold commas;
-  // an unquoted one ends at the first comma.
+  // an unquoted one ends at the first comma.  Only a quote that opens the
+  // value counts: after leading spaces the text is read up to a comma.
   char terminator = ',';
-  if (value[i] == '\'' || value[i] == '"') {
+  if (i == 0 && (value[0] == '\'' || value[0] == '"')) {
     terminator = value[i];
     ++i;
   }

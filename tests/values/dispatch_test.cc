@@ -265,7 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"font", "12pt/", {{p::kFontSize, "12pt"}}},
         DispatchCase{"font", "BOLDER \"Comic Sans MS\"",
                      {{p::kFontWeight, "bolder"}, {p::kFontFamily, "Comic Sans MS"}}},
-        DispatchCase{"font", "'Open Sans", {{p::kFontFamily, "Open Sans"}}}));
+        DispatchCase{"font", "'Open Sans", {{p::kFontFamily, "Open Sans"}}},
+        // a quote after leading spaces does not open the family
+        DispatchCase{"font", "12pt ' \"A, B\"'",
+                     {{p::kFontSize, "12pt"}, {p::kFontFamily, "\"A"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ListsBackgroundDecoration, DispatchTest,
