@@ -19,6 +19,7 @@
 #include "export/export_harness.h"
 #include "platform/posix/platform_testing.h"
 #include "support/document_builder.h"
+#include "support/host_platform.h"
 
 namespace cssfilter::testing {
 namespace {
@@ -45,42 +46,12 @@ class OutputSink : public ::testing::Test {
   void TearDown() override { cssfilter_platform_test_reset(); }
 };
 
-// An unlinked temporary file, as a host's open file handle.
-class ScratchFile {
- public:
-  ScratchFile() {
-    char path[] = "/tmp/cssfilter-export-XXXXXX";
-    fd_ = mkstemp(path);
-    if (fd_ >= 0) unlink(path);
-  }
-  ~ScratchFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  HANDLE handle() const { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)); }
-  void write(const std::string& text) { ASSERT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-  void seek(off_t position) { lseek(fd_, position, SEEK_SET); }
-  std::string contents() const {
-    std::string text;
-    char chunk[4096];
-    for (off_t at = 0;;) {
-      ssize_t n = pread(fd_, chunk, sizeof chunk, at);
-      if (n <= 0) break;
-      text.append(chunk, static_cast<size_t>(n));
-      at += n;
-    }
-    return text;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct FileOutcome {
   uint16_t status;
   uint32_t byteCount = 0xDEADBEEF;
 };
 
-FileOutcome exportToFile(const DocumentImage& doc, const ScratchFile& file) {
+FileOutcome exportToFile(const DocumentImage& doc, const TempFile& file) {
   FileOutcome outcome{};
   outcome.byteCount = 0xDEADBEEF;
   HGLOBAL block = makeDocumentBlock(doc);
@@ -114,7 +85,7 @@ TEST_F(OutputSink, EmptyExportInBothModes) {
   EXPECT_TRUE(block.terminated);
   EXPECT_EQ(block.byteCount, 0u);
 
-  ScratchFile file;
+  TempFile file;
   file.write(std::string(300, 'k'));
   file.seek(100);
   FileOutcome out = exportToFile(doc, file);
@@ -126,7 +97,7 @@ TEST_F(OutputSink, EmptyExportInBothModes) {
 
 TEST_F(OutputSink, FileModeWritesFromTheFilePosition) {
   DocumentImage doc = DocumentBuilder().style(ruleOfSize(40)).style(ruleOfSize(50, u'b')).build();
-  ScratchFile file;
+  TempFile file;
   file.write(std::string(100, 'h') + "old text that must go");
   file.seek(100);
   FileOutcome out = exportToFile(doc, file);
@@ -158,7 +129,7 @@ TEST_F(OutputSink, BlockGrowsByEachBatch) {
 
   // The same batches in file mode: failing the second write leaves exactly
   // the first batch in the file.
-  ScratchFile file;
+  TempFile file;
   cssfilter_platform_test_reset();
   cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_WRITE_FILE, 2);
   FileOutcome out = exportToFile(doc, file);
@@ -188,7 +159,7 @@ TEST_F(OutputSink, FlushFollowsTheRuleThatReachesSixThousand) {
       expected += textOfSize(size);
     }
     DocumentImage doc = builder.build();
-    ScratchFile file;
+    TempFile file;
     cssfilter_platform_test_reset();
     FileOutcome out = exportToFile(doc, file);
     EXPECT_EQ(out.status, CSSFILTER_STATUS_OK);
@@ -225,7 +196,7 @@ TEST_F(OutputSink, RulesLargerThanTheRoomLeftOrTheWholeBuffer) {
     EXPECT_TRUE(outcome.terminated);
     EXPECT_TRUE(outcome.text == expected) << "text differs";
 
-    ScratchFile file;
+    TempFile file;
     FileOutcome out = exportToFile(doc, file);
     EXPECT_EQ(out.status, CSSFILTER_STATUS_OK);
     EXPECT_TRUE(file.contents() == expected) << "file differs";
@@ -332,7 +303,7 @@ TEST_F(OutputSink, FailuresLeaveNothingBehind) {
     SCOPED_TRACE(c.what);
     cssfilter_platform_test_reset();
     cssfilter_platform_test_fail_nth(c.kind, c.nth);
-    ScratchFile file;
+    TempFile file;
     FileOutcome out = exportToFile(doc, file);
     EXPECT_EQ(out.status, CSSFILTER_STATUS_OUTPUT_FAILED);
     EXPECT_EQ(out.byteCount, 0xDEADBEEFu);
@@ -342,7 +313,7 @@ TEST_F(OutputSink, FailuresLeaveNothingBehind) {
 TEST_F(OutputSink, ShortWriteFailsTheExport) {
   // The file may grow by 50 bytes only: the write stops there.
   DocumentImage doc = DocumentBuilder().style(ruleOfSize(200)).build();
-  ScratchFile file;
+  TempFile file;
   file.write(std::string(100, 'h'));
   struct sigaction ignore = {}, previous = {};
   ignore.sa_handler = SIG_IGN;
