@@ -11,6 +11,11 @@ namespace cssfilter::import {
 // (out empty) when the platform cannot convert the text.
 bool widenAnsi(const std::string& text, std::u16string& out);
 
+// The same conversion written as UTF-16LE bytes, terminator included (the
+// form of a record name); out is replaced.  Gives false (out empty) when the
+// platform cannot convert the text.
+bool ansiToUtf16LeBytes(const std::string& text, std::string& out);
+
 }  // namespace cssfilter::import
 
 #endif  // CSSFILTER_IMPORT_ANSI_TEXT_H_

@@ -77,6 +77,7 @@ std::optional<MeasuredLength> measureLength(std::string_view text) {
 void convertMargins(StyleConversion& conv) {
   // Source order, not the merged style: "margin" and the side properties
   // override each other declaration by declaration.
+  if (!conv.hasAnyProperty(prop::kMargin, prop::kMarginTop)) return;
   std::array<values::LengthValue, 4> sides{};
   for (const css::Declaration* decl : conv.declarations()) {
     switch (decl->id()) {

@@ -29,11 +29,23 @@
 
 namespace cssfilter::import {
 
-// Creates at most one record for selector: none when its UTF-16 name is
-// already taken, cannot be converted, or is too long for the 16-bit name
-// length of the record.
-void convertSelector(RecordBlockWriter& writer, css::Stylesheet& sheet,
-                     const css::Selector& selector);
+// Turns the selectors of a style sheet into records, one per distinct name.
+// Keeps its scratch buffers from one selector to the next.
+class RuleConversion {
+ public:
+  RuleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet)
+      : writer_(writer), sheet_(sheet) {}
+
+  // Creates at most one record for selector: none when its UTF-16 name is
+  // already taken, cannot be converted, or is too long for the 16-bit name
+  // length of the record.
+  void convertSelector(const css::Selector& selector);
+
+ private:
+  RecordBlockWriter& writer_;
+  css::Stylesheet& sheet_;
+  std::string nameBytes_;
+};
 
 // Fills the open record for the conversion's name.
 void convertStyle(StyleConversion& conv);

@@ -33,9 +33,14 @@ void CssImporter::run() {
   if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
 
+  size_t selectors = 0;
+  for (const auto& rule : sheet_->rules()) selectors += rule->selectors().size();
+  writer_->reserveNames(selectors);
+
+  RuleConversion conversion(*writer_, *sheet_);
   for (const auto& rule : sheet_->rules()) {
     for (const auto& selector : rule->selectors()) {
-      if (selector) convertSelector(*writer_, *sheet_, *selector);
+      if (selector) conversion.convertSelector(*selector);
     }
   }
 

@@ -26,6 +26,22 @@ namespace frame = format::box_frame;
 namespace prop = css::prop;
 namespace val = css::val;
 
+namespace {
+
+// Only the border properties up to "border-top-width" take part; a style
+// without any of them resolves to no border without reading declarations.
+BorderResolution bordersOf(StyleConversion& conv) {
+  if (!conv.hasAnyProperty(prop::kBorder, prop::kBorderTopWidth)) return BorderResolution{};
+  return resolveBorders(conv.declarations());
+}
+
+std::array<int32_t, kSideCount> paddingOf(StyleConversion& conv) {
+  if (!conv.hasAnyProperty(prop::kPadding, prop::kPaddingTop)) return {-1, -1, -1, -1};
+  return resolvePadding(conv.declarations());
+}
+
+}  // namespace
+
 void convertFrame(StyleConversion& conv) {
   std::array<uint8_t, frame::kSize> bytes{};
   format::ByteWriter box(bytes.data(), bytes.size());
@@ -34,7 +50,7 @@ void convertFrame(StyleConversion& conv) {
     box.putI16(frame::kPaddingAt[side], frame::kDefaultPadding[side]);
   box.putU32(frame::kBackgroundColor, rec::kBackgroundNotGiven);
 
-  const BorderResolution borders = resolveBorders(conv.declarations());
+  const BorderResolution borders = bordersOf(conv);
   if (borders.anyDecided) {
     flags |= borders.namedSides;
     for (size_t side = 0; side < kSideCount; ++side) {
@@ -65,7 +81,7 @@ void convertFrame(StyleConversion& conv) {
   }
   if (aligned) flags |= frame::kFlagVerticalAlign;
 
-  const std::array<int32_t, kSideCount> padding = resolvePadding(conv.declarations());
+  const std::array<int32_t, kSideCount> padding = paddingOf(conv);
   for (size_t side = 0; side < kSideCount; ++side) {
     if (padding[side] < 0) continue;
     box.putI16(frame::kPaddingAt[side], static_cast<int16_t>(padding[side]));
@@ -78,7 +94,7 @@ void convertFrame(StyleConversion& conv) {
 }
 
 void convertParagraphBorder(StyleConversion& conv) {
-  const BorderResolution borders = resolveBorders(conv.declarations());
+  const BorderResolution borders = bordersOf(conv);
   if (!borders.anyDecided) return;
   auto fixed = conv.fixedPart();
   fixed.putU16(rec::kBorderWidth, static_cast<uint16_t>(borders.commonWidth));

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "cssfilter/platform.h"
 #include "format/byte_io.h"
@@ -64,6 +65,9 @@ class RecordBlockWriter {
 
   uint32_t recordCount() const { return recordCount_; }
 
+  // Prepares the duplicate test for about count names.
+  void reserveNames(size_t count) { names_.reserve(count); }
+
   // Moves every record into the block, writes the header and hands the
   // block's handle to the caller, who owns it from then on.  With no record
   // the block is the 12-byte header alone.
@@ -89,9 +93,16 @@ class RecordBlockWriter {
 
   HGLOBAL block_ = nullptr;
 
+  // Keeps a copy of a name for the index; the copies never move.
+  std::string_view storeName(const std::string& nameBytes);
+
   // Names of all records created so far, as their UTF-16LE bytes: the
-  // duplicate test is a lookup instead of a walk over every record.
-  std::unordered_set<std::string> names_;
+  // duplicate test is a lookup instead of a walk over every record.  The
+  // views point into nameArena_, filled chunk by chunk.
+  std::unordered_set<std::string_view> names_;
+  std::vector<std::unique_ptr<char[]>> nameArena_;
+  size_t arenaLeft_ = 0;
+  char* arenaNext_ = nullptr;
 };
 
 }  // namespace cssfilter::import

@@ -69,58 +69,57 @@ constexpr std::array<css::PropertyId, 24> kFrameTriggers = {
     prop::kBorderTopColor,    prop::kBorderTopStyle,    prop::kBorderTopWidth,
 };
 
-bool hasFrameTrigger(const StyleConversion& conv) {
-  for (css::PropertyId id : kFrameTriggers) {
-    if (!conv.propertyText(id).empty()) return true;
+constexpr std::array<bool, css::kPropertyCount> triggerTable() {
+  std::array<bool, css::kPropertyCount> table{};
+  for (css::PropertyId id : kFrameTriggers) table[static_cast<size_t>(id)] = true;
+  return table;
+}
+constexpr std::array<bool, css::kPropertyCount> kIsFrameTrigger = triggerTable();
+
+// One pass over the style's few entries rather than a lookup per trigger.
+bool hasFrameTrigger(const StyleConversion& conv, const css::ResolvedStyle& style) {
+  for (const auto& entry : style.entries()) {
+    const css::PropertyId id = entry.first;
+    if (id >= 0 && id < css::kPropertyCount && kIsFrameTrigger[static_cast<size_t>(id)] &&
+        !conv.propertyText(id).empty())
+      return true;
   }
   return false;
 }
 
-const DisplayRow& displayRowFor(const StyleConversion& conv) {
+const DisplayRow& displayRowFor(const StyleConversion& conv, const css::ResolvedStyle& style) {
   const css::ValueId display = conv.propertyKeyword(prop::kDisplay);
-  if (display == 0) return hasFrameTrigger(conv) ? kFramedNoDisplay : kNoDisplay;
+  if (display == 0) return hasFrameTrigger(conv, style) ? kFramedNoDisplay : kNoDisplay;
   for (const DisplayRow& row : kDisplayRows) {
     if (row.keyword == display) return row;
   }
   return kUnknownDisplay;
 }
 
-// The record name: UTF-16LE bytes with the terminator.
-bool recordName(const std::string& selectorText, std::string& nameBytes) {
-  std::u16string wide;
-  if (!widenAnsi(selectorText, wide)) return false;
-  // The name's byte length is a u16 in the fixed part; a longer name cannot
-  // be described, so the selector gets no record.
-  if (wide.size() > std::numeric_limits<uint16_t>::max() / 2) return false;
-  nameBytes.resize(wide.size() * 2);
-  for (size_t i = 0; i < wide.size(); ++i) {
-    format::encodeU16(reinterpret_cast<uint8_t*>(nameBytes.data()) + 2 * i, wide[i]);
-  }
-  return true;
-}
-
 }  // namespace
 
-void convertSelector(RecordBlockWriter& writer, css::Stylesheet& sheet,
-                     const css::Selector& selector) {
+void RuleConversion::convertSelector(const css::Selector& selector) {
   const std::string& name = selector.selectorText();
-  std::string nameBytes;
-  if (!recordName(name, nameBytes)) return;
+  if (!ansiToUtf16LeBytes(name, nameBytes_)) return;
+  // The name's byte length is a u16 in the fixed part; a longer name cannot
+  // be described, so the selector gets no record.
+  if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.
-  if (writer.hasRecordNamed(nameBytes)) return;
+  if (writer_.hasRecordNamed(nameBytes_)) return;
 
-  writer.beginRecord(nameBytes);
-  StyleConversion conv(writer, sheet, name);
+  writer_.beginRecord(nameBytes_);
+  StyleConversion conv(writer_, sheet_, name);
   convertStyle(conv);
-  writer.finishRecord();
+  writer_.finishRecord();
 }
 
 void convertStyle(StyleConversion& conv) {
   conv.setBoxFrame(false);
-  if (conv.resolve().propertyCount() == 0) return;
+  const css::ResolvedStyle& style = conv.resolve();
+  if (style.propertyCount() == 0) return;
 
-  const DisplayRow& row = displayRowFor(conv);
+  const DisplayRow& row = displayRowFor(conv, style);
   if (row.styleType != rec::kStyleTypeNone) conv.fixedPart().putU16(rec::kStyleType, row.styleType);
   conv.setBoxFrame(row.boxFrame);
   if (row.kind != 0) {

@@ -10,6 +10,7 @@
 #ifndef CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,18 @@ class StyleConversion {
     return css::valueIdOf(std::string_view(propertyText(id)));
   }
 
+  // True when the current style has a value for some id in [first, last].
+  bool hasAnyProperty(css::PropertyId first, css::PropertyId last) const {
+    const auto& entries = style_->entries();
+    const auto it = std::lower_bound(entries.begin(), entries.end(), first,
+                                     [](const auto& e, css::PropertyId id) { return e.first < id; });
+    return it != entries.end() && it->first <= last;
+  }
+
   // Every declaration of every rule for the current name, in source order;
-  // fetched once per record.
+  // fetched once per record.  The rules that give these declarations are
+  // the ones the style was merged from, so a property the style lacks is
+  // in none of them: callers ask hasAnyProperty() first and save the fetch.
   const std::vector<const css::Declaration*>& declarations() {
     if (!declarations_) declarations_ = sheet_.declarationsFor(name_);
     return *declarations_;
