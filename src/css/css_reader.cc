@@ -7,10 +7,7 @@
 
 #include "css/char_class.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define CSSFILTER_CSS_SSE2 1
-#endif
+#include "css/byte_simd.h"
 
 namespace cssfilter::css {
 namespace {
@@ -95,30 +92,23 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
 #if defined(CSSFILTER_CSS_SSE2)
   // 16 bytes at a time; the loads at +1 and +2 see the bytes after each
   // position, so "/*", "<!" and "-->" count only where they really start.
-  const __m128i slash = _mm_set1_epi8('/'), star = _mm_set1_epi8('*');
-  const __m128i less = _mm_set1_epi8('<'), bang = _mm_set1_epi8('!');
-  const __m128i dash = _mm_set1_epi8('-'), greater = _mm_set1_epi8('>');
-  const __m128i lastControl = _mm_set1_epi8(31), del = _mm_set1_epi8(127);
-  const __m128i stop1 = _mm_set1_epi8(kPrelude ? '{' : '}');
-  const __m128i stop2 = _mm_set1_epi8(kPrelude ? ';' : '}');
-  const __m128i stop3 = _mm_set1_epi8(kPrelude ? '@' : '}');
   while (pos + 18 <= n) {
-    const auto* p = reinterpret_cast<const __m128i*>(b + pos);
-    const __m128i v0 = _mm_loadu_si128(p);
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + pos + 1));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + pos + 2));
-    __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v0, lastControl), lastControl);
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, del));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop1));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop2));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, stop3));
-    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, slash), _mm_cmpeq_epi8(v1, star)));
-    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v0, less), _mm_cmpeq_epi8(v1, bang)));
-    hit = _mm_or_si128(hit, _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, dash),
-                                                        _mm_cmpeq_epi8(v1, dash)),
-                                          _mm_cmpeq_epi8(v2, greater)));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) return pos + static_cast<size_t>(std::countr_zero(mask));
+    const __m128i v0 = simd::load(b + pos);
+    const __m128i v1 = simd::load(b + pos + 1);
+    const __m128i v2 = simd::load(b + pos + 2);
+    __m128i hit = simd::control(v0);
+    if constexpr (kPrelude) {
+      hit = _mm_or_si128(hit, _mm_or_si128(simd::eq(v0, '{'), simd::eq(v0, ';')));
+      hit = _mm_or_si128(hit, simd::eq(v0, '@'));
+    } else {
+      hit = _mm_or_si128(hit, simd::eq(v0, '}'));
+    }
+    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '/'), simd::eq(v1, '*')));
+    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '<'), simd::eq(v1, '!')));
+    hit = _mm_or_si128(
+        hit, _mm_and_si128(_mm_and_si128(simd::eq(v0, '-'), simd::eq(v1, '-')), simd::eq(v2, '>')));
+    if (const unsigned m = simd::mask(hit); m != 0)
+      return pos + static_cast<size_t>(std::countr_zero(m));
     pos += 16;
   }
 #endif

@@ -1,5 +1,6 @@
 #include "css/declaration_splitter.h"
 
+#include "css/byte_simd.h"
 #include "css/char_class.h"
 
 namespace cssfilter::css {
@@ -23,14 +24,38 @@ constexpr auto kValueByte = byteTable([](unsigned char c) -> uint8_t { return is
 
 }  // namespace
 
+#if defined(CSSFILTER_CSS_SSE2)
+namespace {
+
+// Lanes holding name bytes: letters, digits, "-" and "*".
+inline unsigned nameLanes(__m128i v) {
+  return simd::mask(_mm_or_si128(simd::alnum(v), _mm_or_si128(simd::eq(v, '-'), simd::eq(v, '*'))));
+}
+
+// Lanes holding value bytes or a space: letters, digits, and of the range
+// " " to "/" all but "!", "$", "&", "*" and "+".
+inline unsigned valueLanes(__m128i v) {
+  __m128i punct = simd::inRange(v, ' ', '/');
+  const __m128i dropped = _mm_or_si128(
+      _mm_or_si128(simd::eq(v, '!'), simd::eq(v, '$')),
+      _mm_or_si128(simd::eq(v, '&'), _mm_or_si128(simd::eq(v, '*'), simd::eq(v, '+'))));
+  punct = _mm_andnot_si128(dropped, punct);
+  return simd::mask(_mm_or_si128(simd::alnum(v), punct));
+}
+
+}  // namespace
+#endif
+
 void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
                                 DeclarationSink sink) {
   const char* b = block.data();
   const size_t n = block.size();
   // Name and value never outgrow the block, so both are written through
-  // plain pointers into buffers sized once for it.
-  if (name_.size() < n) name_.resize(n);
-  if (value_.size() < n) value_.resize(n);
+  // plain pointers into buffers sized once for it; the slack lets a 16-byte
+  // store run past the bytes it keeps.
+  constexpr size_t kSlack = 16;
+  if (name_.size() < n + kSlack) name_.resize(n + kSlack);
+  if (value_.size() < n + kSlack) value_.resize(n + kSlack);
   char* const name = name_.data();
   char* const value = value_.data();
 
@@ -40,6 +65,17 @@ void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
     size_t nameLength = 0;
     bool colon = false;
     while (i < n) {
+#if defined(CSSFILTER_CSS_SSE2)
+      if (i + 16 <= n) {
+        const __m128i v = simd::load(b + i);
+        if (const unsigned kept = simd::leadingSet(nameLanes(v)); kept != 0) {
+          simd::store(name + nameLength, v);
+          nameLength += kept;
+          i += kept;
+          continue;
+        }
+      }
+#endif
       const auto c = static_cast<unsigned char>(b[i++]);
       if (kNameByte[c]) {
         name[nameLength++] = static_cast<char>(c);
@@ -52,9 +88,22 @@ void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
     }
     if (!colon) break;
 
-    // The value, up to ";" or the end of the block.
+    // The value, up to ";" or the end of the block.  A space is kept as it
+    // stands once the value has begun, so a run of value bytes and spaces
+    // that starts after the first value byte is copied whole.
     size_t valueLength = 0;
     while (i < n) {
+#if defined(CSSFILTER_CSS_SSE2)
+      if (i + 16 <= n && (valueLength != 0 || kValueByte[static_cast<unsigned char>(b[i])])) {
+        const __m128i v = simd::load(b + i);
+        if (const unsigned kept = simd::leadingSet(valueLanes(v)); kept != 0) {
+          simd::store(value + valueLength, v);
+          valueLength += kept;
+          i += kept;
+          continue;
+        }
+      }
+#endif
       const auto c = static_cast<unsigned char>(b[i++]);
       if (kValueByte[c]) {
         value[valueLength++] = static_cast<char>(c);

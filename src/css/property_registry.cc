@@ -1,5 +1,7 @@
 #include "css/property_registry.h"
 
+#include "css/keyword_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -7,8 +9,7 @@
 namespace cssfilter::css {
 namespace {
 
-// One row per property, in id order.  Because ids follow the alphabet, the
-// table is also sorted by name and a binary search finds a name.
+// One row per property, in id order (ids follow the alphabet).
 constexpr std::array<PropertyEntry, kPropertyCount> kProperties = {{
     {"background", 0, "", false},
     {"background-attachment", 1, "scroll", false},
@@ -134,23 +135,24 @@ constexpr bool namesSorted() {
 }
 static_assert(namesSorted(), "property names must be in alphabetical order");
 
+constexpr std::array<std::string_view, kPropertyCount> propertyNames() {
+  std::array<std::string_view, kPropertyCount> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kProperties[i].name;
+  return names;
+}
+
+// Looked up without regard to ASCII letter case, as tolower does in the C
+// locale; the row is the id.
+constexpr KeywordTable<kPropertyCount, 256, true> kPropertyTable(propertyNames());
+
+static_assert(kPropertyTable.find("COLOR") == 32 && kPropertyTable.find("z-index") == 102 &&
+              kPropertyTable.find("background") == 0 && kPropertyTable.find(" color") < 0);
+
 }  // namespace
 
 PropertyId findPropertyId(std::string_view name) {
   if (name.size() < kShortestName || name.size() > kLongestName) return -1;
-  // Lower-case ASCII letters only, as tolower does in the C locale.
-  char lowered[kLongestName];
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    lowered[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  const std::string_view key(lowered, name.size());
-  auto it = std::lower_bound(kProperties.begin(), kProperties.end(), key,
-                             [](const PropertyEntry& e, std::string_view k) {
-                               return std::string_view(e.name) < k;
-                             });
-  if (it == kProperties.end() || std::string_view(it->name) != key) return -1;
-  return it->id;
+  return kPropertyTable.find(name);
 }
 
 bool isPropertyName(std::string_view name) { return findPropertyId(name) >= 0; }

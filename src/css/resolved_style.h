@@ -10,8 +10,13 @@
 
 namespace cssfilter::css {
 
+// The values are borrowed from the declarations of the style sheet that
+// resolved the style; a ResolvedStyle lives in that sheet's cache and never
+// outlives its rules.
 class ResolvedStyle {
  public:
+  using Entry = std::pair<PropertyId, const std::string*>;
+
   explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
 
   const std::string& name() const { return name_; }
@@ -23,16 +28,15 @@ class ResolvedStyle {
   size_t propertyCount() const { return entries_.size(); }
 
   // Entries ordered by id, for reading.
-  const std::vector<std::pair<PropertyId, std::string>>& entries() const { return entries_; }
+  const std::vector<Entry>& entries() const { return entries_; }
 
-  // Replaces the whole map; entries must be ordered by id, one per id.
-  void assign(std::vector<std::pair<PropertyId, std::string>> entries) {
-    entries_ = std::move(entries);
-  }
+  // Replaces the whole map; entries must be ordered by id, one per id, and
+  // every value must outlive the style.
+  void assign(std::vector<Entry> entries) { entries_ = std::move(entries); }
 
  private:
   std::string name_;
-  std::vector<std::pair<PropertyId, std::string>> entries_;  // sorted by id
+  std::vector<Entry> entries_;  // sorted by id
 };
 
 }  // namespace cssfilter::css

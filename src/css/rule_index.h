@@ -1,10 +1,11 @@
 // RuleIndex: from a selector text to the rules that carry it, in rule order.
 //
-// An open-addressing hash table of names, each with a chain of rule indices
-// kept in two flat arrays, so adding a (name, rule) pair allocates only when
-// an array grows and a lookup costs one probe sequence plus the chain.  The
-// table views the names; they must outlive the index (the style sheet's
-// selectors do).  Not thread-safe for writing.
+// An open-addressing hash table of 8-byte slots (a 32-bit hash and the
+// number of a name) over flat per-name and per-link arrays, so adding a
+// (name, rule) pair allocates only when an array grows, and a lookup costs
+// one short probe sequence plus the name's chain of rules.  The index views
+// the names; they must outlive it (the style sheet's selectors do).  Not
+// thread-safe for writing.
 #ifndef CSSFILTER_CSS_RULE_INDEX_H_
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
@@ -23,10 +24,14 @@ class RuleIndex {
   // Calls f(rule) for every rule that carries name, in ascending order.
   template <typename F>
   void forEachRule(std::string_view name, F&& f) const {
-    const Slot* slot = find(name, hashOf(name));
-    if (slot == nullptr || slot->first == kNone) return;
-    for (uint32_t link = slot->first; link != kNone; link = links_[link].next) f(links_[link].rule);
+    const uint32_t number = find(name, hashOf(name));
+    if (number == kNone) return;
+    for (uint32_t link = names_[number].first; link != kNone; link = links_[link].next)
+      f(links_[link].rule);
   }
+
+  // Number of distinct names.
+  size_t size() const { return names_.size(); }
 
   void clear();
 
@@ -34,25 +39,30 @@ class RuleIndex {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   struct Slot {
-    std::string_view name;
-    uint64_t hash = 0;
-    uint32_t first = kNone;  // kNone: the slot is free
-    uint32_t last = kNone;
+    uint32_t hash;
+    uint32_t name;  // kNone: the slot is free
+  };
+  struct Name {
+    std::string_view text;
+    uint32_t first;  // links of the rules carrying it, in order
+    uint32_t last;
   };
   struct Link {
     uint32_t rule;
     uint32_t next;
   };
 
-  static uint64_t hashOf(std::string_view name);
-  // The slot holding name, or the free slot where it would go; null only
-  // while the table has no slots.
-  const Slot* find(std::string_view name, uint64_t hash) const;
+  static uint32_t hashOf(std::string_view name);
+  // The slot position for name: where it is, or the free slot where it
+  // would go.  Needs at least one slot.
+  size_t probe(std::string_view name, uint32_t hash) const;
+  // The number of name, or kNone.
+  uint32_t find(std::string_view name, uint32_t hash) const;
   void grow();
 
-  std::vector<Slot> slots_;  // size is zero or a power of two
+  std::vector<Slot> slots_;  // size is zero or a power of two, at most half full
+  std::vector<Name> names_;
   std::vector<Link> links_;
-  size_t names_ = 0;
 };
 
 }  // namespace cssfilter::css

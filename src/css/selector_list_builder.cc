@@ -1,44 +1,55 @@
 #include "css/selector_list_builder.h"
 
+#include "css/byte_simd.h"
 #include "css/char_class.h"
 
 namespace cssfilter::css {
 namespace {
 
-bool isSpace(char c) { return isCssSpace(static_cast<unsigned char>(c)); }
-bool isCombinator(char c) { return c == '>' || c == '+'; }
+bool containsControl(std::string_view text) {
+  size_t i = 0;
+#if defined(CSSFILTER_CSS_SSE2)
+  for (; i + 16 <= text.size(); i += 16) {
+    if (simd::mask(simd::control(simd::load(text.data() + i))) != 0) return true;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (isCssControl(static_cast<unsigned char>(text[i]))) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 std::string_view SelectorListBuilder::normalise(std::string_view piece) {
   if (piece.size() < 2) return piece;
+  // Without control characters the only white space is the space itself.
   size_t first = 0;
   size_t last = piece.size();
-  while (first < last && isSpace(piece[first])) ++first;
-  while (last > first && isSpace(piece[last - 1])) --last;
+  while (first < last && piece[first] == ' ') ++first;
+  while (last > first && piece[last - 1] == ' ') --last;
+  const std::string_view trimmed = piece.substr(first, last - first);
 
-  // Without inner white space there is nothing to collapse and no space
-  // around a combinator: the trimmed piece is the answer.
-  bool inner = false;
-  for (size_t i = first; i < last && !inner; ++i) inner = isSpace(piece[i]);
-  if (!inner) return piece.substr(first, last - first);
+  // Without inner spaces there is nothing to collapse and no space around a
+  // combinator: the trimmed piece is the answer.
+  if (trimmed.find(' ') == std::string_view::npos) return trimmed;
 
   // One pass does the run collapsing and the combinator rule together: the
   // output so far is exactly the text in front of the byte being looked at,
   // so "the byte before" is its last byte, and a run continuation is a
-  // white-space byte whose predecessor in the input was white space.
-  if (normalised_.size() < last - first) normalised_.resize(last - first);
+  // space whose predecessor in the input was a space.
+  if (normalised_.size() < trimmed.size()) normalised_.resize(trimmed.size());
   char* const begin = normalised_.data();
   char* out = begin;
-  for (size_t i = first; i < last; ++i) {
-    const char c = piece[i];
-    if (isSpace(c)) {
-      if (i > first && isSpace(piece[i - 1])) continue;
+  for (size_t i = 0; i < trimmed.size(); ++i) {
+    const char c = trimmed[i];
+    if (c == ' ') {
+      if (i > 0 && trimmed[i - 1] == ' ') continue;
       *out++ = c;
-    } else if (isCombinator(c)) {
-      if (out != begin && isSpace(out[-1])) --out;
+    } else if (c == '>' || c == '+') {
+      if (out != begin && out[-1] == ' ') --out;
       *out++ = c;
-      if (i + 1 < last && isSpace(piece[i + 1])) ++i;
+      if (i + 1 < trimmed.size() && trimmed[i + 1] == ' ') ++i;
     } else {
       *out++ = c;
     }
@@ -46,32 +57,23 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece) {
   return std::string_view(begin, static_cast<size_t>(out - begin));
 }
 
-void SelectorListBuilder::addPiece(std::string_view piece, SelectorList& list) {
-  list.push_back(selectorFromPiece(normalise(piece)));
-}
-
 bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
   if (prelude.empty()) return false;
-  // Pieces are views into the prelude; only a piece with control characters
-  // in it (the lexer leaves none, other callers may) is copied to drop them.
-  size_t start = 0;
-  bool control = false;
-  for (size_t i = 0; i <= prelude.size(); ++i) {
-    if (i < prelude.size() && prelude[i] != ',') {
-      control |= isCssControl(static_cast<unsigned char>(prelude[i]));
-      continue;
+  // The lexer leaves no control characters; any other caller's are dropped
+  // first, and the pieces are then plain views into the text.
+  if (containsControl(prelude)) {
+    filtered_.clear();
+    for (const char c : prelude) {
+      if (!isCssControl(static_cast<unsigned char>(c))) filtered_.push_back(c);
     }
-    std::string_view piece = prelude.substr(start, i - start);
-    if (control) {
-      piece_.clear();
-      for (const char c : piece) {
-        if (!isCssControl(static_cast<unsigned char>(c))) piece_.push_back(c);
-      }
-      piece = piece_;
-    }
-    if (!piece.empty()) addPiece(piece, list);
-    start = i + 1;
-    control = false;
+    prelude = filtered_;
+  }
+  while (!prelude.empty()) {
+    const size_t comma = prelude.find(',');
+    const std::string_view piece = prelude.substr(0, comma);
+    if (!piece.empty()) list.push_back(selectorFromPiece(normalise(piece)));
+    if (comma == std::string_view::npos) break;
+    prelude.remove_prefix(comma + 1);
   }
   return true;
 }

@@ -24,14 +24,13 @@ class SelectorListBuilder {
   // is not the same as a list that came out with no selector.
   bool build(std::string_view prelude, SelectorList& list);
 
-  // The normalised form of one piece, as described above.  The view is valid
-  // until the next call on this builder.
+  // The normalised form of one piece, as described above; the piece holds no
+  // control characters (so its only white space is the space).  The view is
+  // valid until the next call on this builder.
   std::string_view normalise(std::string_view piece);
 
  private:
-  void addPiece(std::string_view piece, SelectorList& list);
-
-  std::string piece_;
+  std::string filtered_;
   std::string normalised_;
 };
 

@@ -12,7 +12,7 @@ const std::string kEmpty;
 const std::string& ResolvedStyle::value(PropertyId id) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                              [](const auto& e, PropertyId k) { return e.first < k; });
-  return (it != entries_.end() && it->first == id) ? it->second : kEmpty;
+  return (it != entries_.end() && it->first == id) ? *it->second : kEmpty;
 }
 
 bool ResolvedStyle::has(PropertyId id) const {
@@ -53,10 +53,13 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
   });
   auto style = std::make_unique<ResolvedStyle>(std::string(name));
   if (any) {
-    std::vector<std::pair<PropertyId, std::string>> entries;
+    size_t count = 0;
+    for (const std::string* value : winner) count += value != nullptr;
+    std::vector<ResolvedStyle::Entry> entries;
+    entries.reserve(count);
     for (int id = 0; id < kPropertyCount; ++id) {
-      if (winner[static_cast<size_t>(id)] != nullptr)
-        entries.emplace_back(static_cast<PropertyId>(id), *winner[static_cast<size_t>(id)]);
+      if (const std::string* value = winner[static_cast<size_t>(id)])
+        entries.emplace_back(static_cast<PropertyId>(id), value);
     }
     style->assign(std::move(entries));
   }

@@ -1,5 +1,7 @@
 #include "css/value_registry.h"
 
+#include "css/keyword_table.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +13,7 @@ struct ValueEntry {
   ValueId id;
 };
 
-// Sorted by keyword text (byte order) for binary search.
+// Sorted by keyword text (byte order), so a misplaced or repeated row shows.
 constexpr std::array<ValueEntry, kValueCount> kValuesByText = {{
     {"-konq-around-floats", 173},
     {"-konq-center", 55},
@@ -215,16 +217,21 @@ constexpr bool everyIdNamed() {
 }
 static_assert(everyIdNamed(), "value ids must run from 1 to 173 without gaps");
 
+constexpr std::array<std::string_view, kValueCount> keywordTexts() {
+  std::array<std::string_view, kValueCount> texts{};
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = kValuesByText[i].text;
+  return texts;
+}
+
+// Exact and case-sensitive; the row indexes kValuesByText.
+constexpr KeywordTable<kValueCount, 512, false> kValueTable(keywordTexts());
+
 }  // namespace
 
 ValueId valueIdOf(std::string_view text) {
   if (text.size() < kShortestKeyword || text.size() > kLongestKeyword) return 0;
-  auto it = std::lower_bound(kValuesByText.begin(), kValuesByText.end(), text,
-                             [](const ValueEntry& e, std::string_view k) {
-                               return std::string_view(e.text) < k;
-                             });
-  if (it == kValuesByText.end() || std::string_view(it->text) != text) return 0;
-  return it->id;
+  const int16_t row = kValueTable.find(text);
+  return row < 0 ? 0 : kValuesByText[static_cast<size_t>(row)].id;
 }
 
 ValueId valueIdOf(const char* text) {

@@ -218,7 +218,7 @@ TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
   const std::string alphabet = "a-*:; \t#.()/!_=\xe9\"'%Z9";
   std::mt19937 rng(7);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<size_t> length(1, 30);
+  std::uniform_int_distribution<size_t> length(1, 70);
   DeclarationSplitter splitter;
   for (int round = 0; round < 20000; ++round) {
     std::string block(length(rng), ' ');

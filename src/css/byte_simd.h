@@ -1,0 +1,48 @@
+// 16-byte classification helpers for the scanning loops of the reader, the
+// selector builder and the declaration splitter.  Each loop keeps a scalar
+// path that gives the same answers, used on other targets and for the last
+// bytes of a text; CSSFILTER_CSS_SSE2 tells whether these helpers exist.
+#ifndef CSSFILTER_CSS_BYTE_SIMD_H_
+#define CSSFILTER_CSS_BYTE_SIMD_H_
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstdint>
+#define CSSFILTER_CSS_SSE2 1
+
+namespace cssfilter::css::simd {
+
+inline __m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+// Bytes from lo to hi, compared as unsigned.
+inline __m128i inRange(__m128i v, unsigned char lo, unsigned char hi) {
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+
+// ASCII letters and digits (setting bit 5 folds "A".."Z" onto "a".."z" and
+// moves no other byte into that range).
+inline __m128i alnum(__m128i v) {
+  return _mm_or_si128(inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
+                      inRange(v, '0', '9'));
+}
+
+// 0 to 31 and 127.
+inline __m128i control(__m128i v) {
+  return _mm_or_si128(inRange(v, 0, 31), eq(v, 127));
+}
+
+inline unsigned mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// Number of leading bytes whose lane is set in m (a 16-bit movemask).
+inline unsigned leadingSet(unsigned m) { return static_cast<unsigned>(std::countr_one(m)); }
+
+}  // namespace cssfilter::css::simd
+
+#endif
+
+#endif  // CSSFILTER_CSS_BYTE_SIMD_H_

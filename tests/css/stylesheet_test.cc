@@ -1,0 +1,169 @@
+// Style resolution and the objects it is built from: selectors matched by
+// text, declarations made by the factory, rules merged in source order.
+#include "css/stylesheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "css/style_factory.h"
+
+namespace cssfilter::css {
+namespace {
+
+const StyleFactory& factory() { return StyleFactory::instance(); }
+
+// A rule from selector texts and (id, value) pairs.
+std::unique_ptr<Rule> rule(std::vector<std::string> names,
+                           std::vector<std::pair<PropertyId, std::string>> decls) {
+  SelectorList selectors;
+  for (const auto& name : names) selectors.push_back(selectorFromPiece(name));
+  DeclarationList declarations;
+  for (const auto& [id, value] : decls) declarations.push_back(factory().createDeclaration(id, value));
+  return factory().createRule(&selectors, &declarations);
+}
+
+std::vector<std::pair<PropertyId, std::string>> entriesOf(const ResolvedStyle& style) {
+  std::vector<std::pair<PropertyId, std::string>> entries;
+  for (const auto& [id, value] : style.entries()) entries.emplace_back(id, *value);
+  return entries;
+}
+
+using Entries = std::vector<std::pair<PropertyId, std::string>>;
+
+TEST(StyleFor, LaterDeclarationsWinWithinAndAcrossRules) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"p"}, {{prop::kColor, "red"}, {prop::kColor, "blue"}}));
+  sheet.addRule(rule({"p"}, {{prop::kMarginLeft, "1pt"}}));
+  sheet.addRule(rule({"q"}, {{prop::kMarginLeft, "9pt"}}));
+  sheet.addRule(rule({"p"}, {{prop::kMarginLeft, "2pt"}}));
+  EXPECT_EQ(entriesOf(sheet.styleFor("p")),
+            (Entries{{prop::kColor, "blue"}, {prop::kMarginLeft, "2pt"}}));
+
+  std::vector<std::string> values;
+  for (const Declaration* d : sheet.declarationsFor("p")) values.push_back(d->value());
+  EXPECT_EQ(values, (std::vector<std::string>{"red", "blue", "1pt", "2pt"}));
+}
+
+TEST(StyleFor, MatchesOnlyTheExactSelectorText) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"h1", "h2"}, {{prop::kColor, "red"}}));
+  sheet.addRule(rule({"h2"}, {{prop::kFontSize, "12pt"}}));
+  sheet.addRule(rule({"P"}, {{prop::kColor, "red"}}));
+  sheet.addRule(rule({"*"}, {{prop::kColor, "green"}}));
+  sheet.addRule(rule({".a"}, {{prop::kColor, "red"}}));
+  sheet.addRule(rule({"p.a"}, {{prop::kColor, "blue"}}));
+
+  EXPECT_EQ(entriesOf(sheet.styleFor("h1")), (Entries{{prop::kColor, "red"}}));
+  EXPECT_EQ(entriesOf(sheet.styleFor("h2")),
+            (Entries{{prop::kColor, "red"}, {prop::kFontSize, "12pt"}}));
+  EXPECT_EQ(sheet.styleFor("p").propertyCount(), 0u);  // "P" and "*" do not apply
+  EXPECT_EQ(entriesOf(sheet.styleFor("*")), (Entries{{prop::kColor, "green"}}));
+  EXPECT_EQ(entriesOf(sheet.styleFor(".a")), (Entries{{prop::kColor, "red"}}));
+  EXPECT_EQ(entriesOf(sheet.styleFor("p.a")), (Entries{{prop::kColor, "blue"}}));
+}
+
+TEST(StyleFor, CachesEveryNameAndGivesEmptyTextForMissingValues) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"p"}, {{prop::kColor, "red"}}));
+  const ResolvedStyle& none = sheet.styleFor("nothing");
+  EXPECT_EQ(none.propertyCount(), 0u);
+  EXPECT_EQ(&sheet.styleFor("nothing"), &none);
+  EXPECT_EQ(&sheet.styleFor(""), &sheet.styleFor(""));
+
+  const ResolvedStyle& p = sheet.styleFor("p");
+  EXPECT_EQ(&sheet.styleFor(std::string("p")), &p);
+  EXPECT_EQ(p.value(prop::kColor), "red");
+  EXPECT_EQ(p.value(prop::kFontFamily), "");  // inherited in CSS, but not here
+  EXPECT_TRUE(p.has(prop::kColor));
+  EXPECT_FALSE(p.has(prop::kBackground));
+}
+
+TEST(StyleFor, RuleListingANameTwiceAppliesOnce) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"p", "p"}, {{prop::kMarginLeft, "1pt"}}));
+  EXPECT_EQ(sheet.declarationsFor("p").size(), 1u);
+}
+
+TEST(StyleFor, ManyDistinctNamesEachSeeOnlyTheirRules) {
+  // Enough names to make the index grow several times.
+  Stylesheet sheet;
+  constexpr int kNames = 5000;
+  for (int i = 0; i < kNames; ++i) sheet.addRule(rule({"s" + std::to_string(i)}, {{prop::kColor, std::to_string(i)}}));
+  for (int i = 0; i < kNames; i += 2) sheet.addRule(rule({"s" + std::to_string(i)}, {{prop::kWidth, "w"}}));
+  for (int i = 0; i < kNames; ++i) {
+    const ResolvedStyle& style = sheet.styleFor("s" + std::to_string(i));
+    ASSERT_EQ(style.value(prop::kColor), std::to_string(i));
+    ASSERT_EQ(style.propertyCount(), i % 2 == 0 ? 2u : 1u) << i;
+  }
+}
+
+TEST(Stylesheet, KeepsRulesInOrderAndCountsEmptyRules) {
+  Stylesheet sheet;
+  EXPECT_TRUE(sheet.isEmpty());
+  sheet.addRule(nullptr);
+  EXPECT_TRUE(sheet.isEmpty());
+  sheet.addRule(factory().createRule(nullptr, nullptr));  // no selectors, no declarations
+  EXPECT_FALSE(sheet.isEmpty());
+  sheet.addRule(rule({"a"}, {}));
+  sheet.addRule(rule({"b"}, {}));
+  ASSERT_EQ(sheet.rules().size(), 3u);
+  EXPECT_TRUE(sheet.rules()[0]->selectors().empty());
+  EXPECT_EQ(sheet.rules()[1]->selectors()[0]->selectorText(), "a");
+  EXPECT_EQ(sheet.rules()[2]->selectors()[0]->selectorText(), "b");
+}
+
+TEST(Selector, MatchesByTextWhateverTheKind) {
+  auto simple = factory().createSimpleSelector("p.note");
+  auto dot = factory().createDotSelector("p", "note");
+  auto lower = factory().createSimpleSelector("p");
+  auto upper = factory().createSimpleSelector("P");
+  auto star = factory().createWildcardSelector();
+  EXPECT_TRUE(simple->matches(dot.get()));
+  EXPECT_TRUE(dot->matches(simple.get()));
+  EXPECT_FALSE(lower->matches(upper.get()));
+  EXPECT_FALSE(lower->matches(nullptr));
+  EXPECT_FALSE(star->matches(lower.get()));
+  EXPECT_TRUE(star->matches(factory().createSimpleSelector("*").get()));
+  EXPECT_EQ(factory().createDotSelector("", "x")->selectorText(), ".x");
+  EXPECT_EQ(factory().createHashSelector("p", "x")->selectorText(), "p#x");
+  EXPECT_EQ(factory().createSimpleSelector(std::string_view())->selectorText(), "");
+}
+
+TEST(StyleFactory, CreateDeclarationStripsOneQuotePairAndPicksTheClass) {
+  struct Case {
+    PropertyId id;
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {prop::kFontFamily, "'Times New Roman'", "Times New Roman"},
+      {prop::kFontFamily, "\"Arial'", "Arial"},
+      {prop::kFontFamily, "Arial, 'Times'", "Arial, 'Times'"},
+      {prop::kFontFamily, "\"", ""},
+      {prop::kFontFamily, "''", ""},
+      {prop::kFontFamily, "'a", "'a"},
+      {prop::kColor, "red", "red"},
+  };
+  for (const Case& c : cases) {
+    auto decl = factory().createDeclaration(c.id, c.text);
+    ASSERT_NE(decl, nullptr);
+    EXPECT_EQ(decl->value(), c.value) << c.text;
+    EXPECT_EQ(decl->id(), c.id);
+  }
+  EXPECT_EQ(factory().createDeclaration(prop::kColor, static_cast<const char*>(nullptr)), nullptr);
+
+  EXPECT_NE(dynamic_cast<ColorDecl*>(factory().createDeclaration(prop::kColor, "x").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ColorDecl*>(factory().createDeclaration(prop::kBackgroundColor, "x").get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<DisplayDecl*>(factory().createDeclaration(prop::kDisplay, "x").get()),
+            nullptr);
+  auto plain = factory().createDeclaration(prop::kTextAlign, "x");
+  EXPECT_EQ(dynamic_cast<ColorDecl*>(plain.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<DisplayDecl*>(plain.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace cssfilter::css
