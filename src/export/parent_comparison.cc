@@ -92,7 +92,9 @@ void copyFaceName(const format::ByteWriter& f, char (&out)[rec::kFaceNameAnsiSiz
 }
 
 bool isNamedBody(const filter::StyleRecord& record) {
-  std::u16string name = record.name();
+  // One unit more than "body" is enough to tell; a parent's name may be
+  // long and many records may share the parent.
+  std::u16string name = record.name(5);
   for (char16_t& unit : name) {
     if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
   }

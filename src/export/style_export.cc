@@ -50,7 +50,7 @@ char16_t asciiLower(char16_t unit) {
 bool isBodyStyle(const filter::StyleRecord& record) {
   constexpr uint16_t kBodyByteLength = 2 * (4 + 1);
   if (record.nameByteLength() != kBodyByteLength) return false;
-  std::u16string name = record.name();
+  std::u16string name = record.name(4);
   if (name.size() < 4) return false;
   for (size_t i = 0; i < 4; ++i) name[i] = asciiLower(name[i]);
   return name.compare(0, 4, u"body") == 0;

@@ -17,7 +17,7 @@ constexpr uint16_t kNormalMinByteLength = 9;
 
 bool isNormalStyle(const filter::StyleRecord& record) {
   if (record.nameByteLength() < kNormalMinByteLength) return false;
-  std::u16string name = record.name();
+  std::u16string name = record.name(9);
   for (char16_t& unit : name) {
     if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - (u'a' - u'A'));
   }

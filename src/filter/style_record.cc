@@ -4,10 +4,10 @@ namespace cssfilter::filter {
 
 namespace rec = format::style_record;
 
-std::u16string StyleRecord::name() const {
+std::u16string StyleRecord::name(size_t maxUnits) const {
   std::u16string units;
   // The name is unaligned in general, so it is decoded unit by unit.
-  for (size_t at = rec::kName; bytes_.contains(at, 2); at += 2) {
+  for (size_t at = rec::kName; units.size() < maxUnits && bytes_.contains(at, 2); at += 2) {
     char16_t unit = static_cast<char16_t>(bytes_.u16(at));
     if (unit == 0) break;
     units.push_back(unit);

@@ -9,6 +9,7 @@
 #ifndef CSSFILTER_FILTER_STYLE_RECORD_H_
 #define CSSFILTER_FILTER_STYLE_RECORD_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,8 +37,10 @@ class StyleRecord {
   }
 
   // The UTF-16 units of the name, up to its terminator (or, should a view
-  // not have been checked, up to the end of the record).
-  std::u16string name() const;
+  // not have been checked, up to the end of the record), at most maxUnits
+  // of them.  Tests for short names pass a small maxUnits, so that asking
+  // about a long name costs no more than asking about a short one.
+  std::u16string name(size_t maxUnits = SIZE_MAX) const;
 
  private:
   format::ByteWriter bytes_;

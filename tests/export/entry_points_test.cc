@@ -2,6 +2,10 @@
 // cursor that every conversion call gives back.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,6 +53,23 @@ TEST(GetFilterInfo, FillsAsManyBytesAsTheHostOffers) {
   }
   GetFilterInfo(nullptr);  // nothing to write to, and no crash
 }
+
+#ifndef _WIN32
+TEST(GetFilterInfo, LeavesAReadOnlyDescriptorAlone) {
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  const uint32_t offered = 56;
+  std::memcpy(page, &offered, 4);
+  mprotect(page, 4096, PROT_READ);
+  GetFilterInfo(page);  // would fault if it wrote
+  uint32_t after;
+  std::memcpy(&after, page, 4);
+  EXPECT_EQ(after, 56u);
+  mprotect(page, 4096, PROT_NONE);
+  GetFilterInfo(page);  // not even readable
+  munmap(page, 4096);
+}
+#endif
 
 TEST(EntryPoints, CursorIsRestoredOnEveryOutcome) {
   DocumentImage good = DocumentBuilder().style(StyleBuilder(u"p")).build();

@@ -199,6 +199,19 @@ TEST(ParentComparison, NoComparisonWithBodyFirstRecordOrAMissingParent) {
   }
 }
 
+TEST(ParentComparison, ParentWhoseNameOnlyStartsWithBodyIsComparedWith) {
+  for (const char16_t* name : {u"bodyguard", u"bod", u"body "}) {
+    DocumentImage doc = DocumentBuilder()
+                            .style(italic(u"first"))
+                            .style(italic(name))
+                            .style(italic(u"child").set16(at::kParent, 2))
+                            .build();
+    exportText(doc);
+    EXPECT_EQ(doc.recordU32(2, at::kCharMask), 0u);
+    EXPECT_EQ(doc.u8(doc.records[2] + at::kItalic), 0);
+  }
+}
+
 TEST(ParentComparison, SkippedRecordsStillServeAsParents) {
   DocumentImage doc =
       DocumentBuilder()
