@@ -21,13 +21,25 @@ class RuleIndex {
   // rule that carries the same name twice is recorded once.
   void add(std::string_view name, uint32_t rule);
 
-  // Calls f(rule) for every rule that carries name, in ascending order.
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // The number of name: names are numbered 0, 1, ... in the order they were
+  // first added.  kNone when no rule carries it.
+  uint32_t numberOf(std::string_view name) const { return find(name, hashOf(name)); }
+
+  // Calls f(rule) for every rule that carries the name with that number, in
+  // ascending order.
   template <typename F>
-  void forEachRule(std::string_view name, F&& f) const {
-    const uint32_t number = find(name, hashOf(name));
-    if (number == kNone) return;
+  void forEachRule(uint32_t number, F&& f) const {
     for (uint32_t link = names_[number].first; link != kNone; link = links_[link].next)
       f(links_[link].rule);
+  }
+
+  // The same by name; nothing happens when no rule carries it.
+  template <typename F>
+  void forEachRule(std::string_view name, F&& f) const {
+    const uint32_t number = numberOf(name);
+    if (number != kNone) forEachRule(number, f);
   }
 
   // Number of distinct names.
@@ -36,8 +48,6 @@ class RuleIndex {
   void clear();
 
  private:
-  static constexpr uint32_t kNone = UINT32_MAX;
-
   struct Slot {
     uint32_t hash;
     uint32_t name;  // kNone: the slot is free

@@ -25,7 +25,8 @@ Stylesheet::~Stylesheet() {
   rulesByName_.clear();
   // Rules go last first, then the cached styles.
   while (!rules_.empty()) rules_.pop_back();
-  cache_.clear();
+  cacheByNumber_.clear();
+  cacheByText_.clear();
 }
 
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
@@ -38,23 +39,39 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
 }
 
 const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
-  if (auto it = cache_.find(name); it != cache_.end()) return *it->second;
+  // A name resolved before any rule carried it keeps that (empty) style.
+  if (!cacheByText_.empty()) {
+    if (auto it = cacheByText_.find(name); it != cacheByText_.end()) return *it->second;
+  }
+  const uint32_t number = rulesByName_.numberOf(name);
+  if (number != RuleIndex::kNone) {
+    if (cacheByNumber_.size() <= number) cacheByNumber_.resize(rulesByName_.size());
+    if (!cacheByNumber_[number]) cacheByNumber_[number] = resolve(name, number);
+    return *cacheByNumber_[number];
+  }
+  auto style = resolve(name, RuleIndex::kNone);
+  const ResolvedStyle& result = *style;
+  cacheByText_.emplace(std::string_view(result.name()), std::move(style));
+  return result;
+}
+
+std::unique_ptr<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number) {
+  auto style = std::make_unique<ResolvedStyle>(std::string(name));
+  if (number == RuleIndex::kNone) return style;
 
   // Last declaration of each property wins, in rule then declaration order.
   std::array<const std::string*, kPropertyCount> winner{};
-  bool any = false;
-  rulesByName_.forEachRule(name, [&](uint32_t index) {
+  size_t count = 0;
+  rulesByName_.forEachRule(number, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) {
       if (decl && decl->id() >= 0 && decl->id() < kPropertyCount) {
-        winner[static_cast<size_t>(decl->id())] = &decl->value();
-        any = true;
+        const std::string*& slot = winner[static_cast<size_t>(decl->id())];
+        count += slot == nullptr;
+        slot = &decl->value();
       }
     }
   });
-  auto style = std::make_unique<ResolvedStyle>(std::string(name));
-  if (any) {
-    size_t count = 0;
-    for (const std::string* value : winner) count += value != nullptr;
+  if (count != 0) {
     std::vector<ResolvedStyle::Entry> entries;
     entries.reserve(count);
     for (int id = 0; id < kPropertyCount; ++id) {
@@ -63,10 +80,7 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
     }
     style->assign(std::move(entries));
   }
-  const ResolvedStyle& result = *style;
-  const std::string_view key = result.name();
-  cache_.emplace(key, std::move(style));
-  return result;
+  return style;
 }
 
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {

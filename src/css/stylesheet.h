@@ -47,10 +47,17 @@ class Stylesheet {
 
  private:
   std::vector<std::unique_ptr<Rule>> rules_;
+  // A new style for name, merged from the rules of its number (none for
+  // RuleIndex::kNone).
+  std::unique_ptr<ResolvedStyle> resolve(std::string_view name, uint32_t number);
+
   // Views the selector texts, which live as long as their rules.
   RuleIndex rulesByName_;
-  // Keys view the cached styles' own names.
-  std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> cache_;
+  // The resolved-style cache: by name number for names that rules carry
+  // (null until resolved), by text for the others.  Keys view the styles'
+  // own names.
+  std::vector<std::unique_ptr<ResolvedStyle>> cacheByNumber_;
+  std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> cacheByText_;
 };
 
 }  // namespace cssfilter::css

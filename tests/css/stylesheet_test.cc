@@ -81,6 +81,25 @@ TEST(StyleFor, CachesEveryNameAndGivesEmptyTextForMissingValues) {
   EXPECT_FALSE(p.has(prop::kBackground));
 }
 
+TEST(StyleFor, CachedStyleIsNeverRebuilt) {
+  // Import adds every rule before the first request; should rules follow a
+  // request, the name keeps the style it got first.
+  Stylesheet sheet;
+  const ResolvedStyle& early = sheet.styleFor("p");
+  sheet.addRule(rule({"p"}, {{prop::kColor, "red"}}));
+  EXPECT_EQ(&sheet.styleFor("p"), &early);
+  EXPECT_EQ(early.propertyCount(), 0u);
+
+  const ResolvedStyle& q = sheet.styleFor("q");
+  sheet.addRule(rule({"q"}, {{prop::kColor, "red"}}));
+  EXPECT_EQ(&sheet.styleFor("q"), &q);
+  sheet.addRule(rule({"r"}, {{prop::kColor, "red"}}));
+  const ResolvedStyle& r = sheet.styleFor("r");
+  sheet.addRule(rule({"r"}, {{prop::kColor, "blue"}}));
+  EXPECT_EQ(&sheet.styleFor("r"), &r);
+  EXPECT_EQ(r.value(prop::kColor), "red");
+}
+
 TEST(StyleFor, RuleListingANameTwiceAppliesOnce) {
   Stylesheet sheet;
   sheet.addRule(rule({"p", "p"}, {{prop::kMarginLeft, "1pt"}}));
