@@ -440,6 +440,20 @@ TEST_F(CliTest, ExportToAFileGivesTheSameTextAsBlockMode) {
   EXPECT_EQ(run({"roundtrip", example("letter.css")}).out, toStdout.out);
 }
 
+// The bundled document was made with
+//   cssfilter import examples/report.css -o r.bin
+//   cssfilter pack r.bin --parent h2=h1 -o examples/report-document.bin
+TEST_F(CliTest, ExportsTheBundledExampleDocument) {
+  const ToolResult r = run({"export", example("report-document.bin")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t h2 = r.out.find("h2 {\r\n");
+  ASSERT_NE(h2, std::string::npos) << r.out;
+  const std::string rule = r.out.substr(h2, r.out.find("}\r\n", h2) - h2);
+  EXPECT_NE(rule.find("\tfont-size: 14pt;"), std::string::npos) << rule;
+  EXPECT_EQ(rule.find("font-family"), std::string::npos) << "h1, its parent, gives it";
+  EXPECT_NE(r.out.find("h1 {\r\n\ttext-align: center;"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, InfoReportsTheFilterDescriptor) {
   const ToolResult text = run({"info"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
