@@ -30,7 +30,7 @@ constexpr const char* kExitCodes =
     "  19  filter status 9: import refused (HTML text, no rule) or an unexpected failure\n"
     "  20  filter status 10: document block version above the highest accepted\n"
     "  21  filter status 11: a style name holds one of # { } / @ \\\n"
-    "  30  a filter status this tool does not know\n"
+    "  30  a filter status this tool does not know\n\n"
     "An output file appears only when the command succeeds; on failure no partial\n"
     "file is left behind and an existing file keeps its contents.";
 
