@@ -9,9 +9,6 @@
 namespace cssfilter::values {
 namespace {
 
-// The longest colour name, "lightgoldenrodyellow".
-constexpr size_t kLongestColorName = 20;
-
 // The value of up to six hexadecimal characters read the way strtol with
 // base 16 reads them: leading white space, an optional sign and an optional
 // "0x" are accepted, and reading stops at the first other character.
@@ -68,8 +65,7 @@ bool isColor(std::string_view text) {
     }
     return true;
   }
-  LowerBuffer<kLongestColorName> lower(text);
-  return lower.fits() && colorNameText(lower.view()) != nullptr;
+  return findColorName(text) != nullptr;
 }
 
 int32_t parseColor(std::string_view text, std::string& alpha) {
@@ -80,10 +76,7 @@ int32_t parseColor(std::string_view text, std::string& alpha) {
   if (n == 0) return kNoColor;
   if (text.front() == '#') return hashColor(text);
 
-  LowerBuffer<kLongestColorName> lower(text);
-  if (lower.fits()) {
-    if (const std::string* hex = colorNameText(lower.view())) return hashColor(*hex);
-  }
+  if (const std::string* hex = findColorName(text)) return hashColor(*hex);
 
   // The function forms.  Lower-casing the prefix and the alpha text alone
   // gives what lower-casing the whole text would: the components must be

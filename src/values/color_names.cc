@@ -1,10 +1,10 @@
 #include "values/color_names.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
+#include "css/keyword_table.h"
 #include "platform/platform.h"
 #include "values/color.h"
 
@@ -206,6 +206,23 @@ constexpr std::array<SystemRow, 26> kSystemRows = {{
     {"windowtext", 8},
 }};
 
+constexpr size_t kRowCount = kKeywordRows.size() + kSystemRows.size();
+
+constexpr std::array<std::string_view, kRowCount> rowNames() {
+  std::array<std::string_view, kRowCount> names{};
+  size_t i = 0;
+  for (const KeywordRow& row : kKeywordRows) names[i++] = row.name;
+  for (const SystemRow& row : kSystemRows) names[i++] = row.name;
+  return names;
+}
+
+// Every name is lower case, so a lookup that folds ASCII case finds what
+// lower-casing the text and comparing exactly would find, without a copy.
+constexpr css::KeywordTable<kRowCount, 512, true> kNameTable(rowNames());
+
+static_assert(kNameTable.find("aliceblue") == 0 && kNameTable.find("YellowGreen") == 146 &&
+              kNameTable.find("windowtext") == 172 && kNameTable.find("transparent") < 0);
+
 // "#rrggbb" of a COLORREF (red in the low byte).
 std::string colorText(uint32_t colorRef) {
   char buffer[8];
@@ -216,13 +233,11 @@ std::string colorText(uint32_t colorRef) {
 
 std::vector<ColorName> buildColorNames() {
   std::vector<ColorName> rows;
-  rows.reserve(kKeywordRows.size() + kSystemRows.size());
+  rows.reserve(kRowCount);
   for (const KeywordRow& row : kKeywordRows) rows.push_back({row.name, row.text});
   for (const SystemRow& row : kSystemRows) {
     rows.push_back({row.name, colorText(platform::sysColor(row.index))});
   }
-  std::sort(rows.begin(), rows.end(),
-            [](const ColorName& a, const ColorName& b) { return a.name < b.name; });
   return rows;
 }
 
@@ -237,14 +252,17 @@ const std::vector<ColorName>& colorNames() {
   return table;
 }
 
+const std::string* findColorName(std::string_view name) {
+  int16_t row = kNameTable.find(name);
+  if (row < 0) return nullptr;
+  return &colorNames()[static_cast<size_t>(row)].text;
+}
+
 const std::string* colorNameText(std::string_view lowerCaseName) {
-  const std::vector<ColorName>& table = colorNames();
-  auto it = std::lower_bound(table.begin(), table.end(), lowerCaseName,
-                             [](const ColorName& row, std::string_view name) {
-                               return std::string_view(row.name) < name;
-                             });
-  if (it == table.end() || it->name != lowerCaseName) return nullptr;
-  return &it->text;
+  int16_t row = kNameTable.find(lowerCaseName);
+  if (row < 0) return nullptr;
+  const ColorName& entry = colorNames()[static_cast<size_t>(row)];
+  return entry.name == lowerCaseName ? &entry.text : nullptr;
 }
 
 }  // namespace cssfilter::values

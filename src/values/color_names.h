@@ -19,8 +19,11 @@ struct ColorName {
   std::string text;  // "#rrggbb", lower-case hexadecimal digits
 };
 
-// All rows, ordered by name.
+// All rows: the 147 keywords, then the 26 system colours.
 const std::vector<ColorName>& colorNames();
+
+// The "#rrggbb" text of a colour name in any ASCII letter case, or null.
+const std::string* findColorName(std::string_view name);
 
 }  // namespace cssfilter::values
 

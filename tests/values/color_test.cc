@@ -119,9 +119,7 @@ TEST(ColorNames, TableShape) {
   const std::vector<ColorName>& table = colorNames();
   ASSERT_EQ(table.size(), 173u);
   for (size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) {
-      EXPECT_LT(table[i - 1].name, table[i].name);
-    }
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(table[j].name, table[i].name);
     const std::string& text = table[i].text;
     ASSERT_EQ(text.size(), 7u) << table[i].name;
     EXPECT_EQ(text[0], '#');
@@ -129,6 +127,8 @@ TEST(ColorNames, TableShape) {
     EXPECT_EQ(colorNameText(table[i].name), &text);
   }
   EXPECT_EQ(colorNameText("Red"), nullptr);  // callers lower-case first
+  ASSERT_NE(findColorName("Red"), nullptr);
+  EXPECT_EQ(*findColorName("Red"), "#ff0000");
   EXPECT_EQ(colorNameText(""), nullptr);
 }
 
