@@ -376,6 +376,28 @@ TEST_F(CliTest, ImportReadsStandardInput) {
   EXPECT_NE(r.out.find("    font size: 14pt (-280 twips)\n"), std::string::npos) << r.out;
 }
 
+// The tool ends the text with a NUL unit, also after an odd byte count.
+TEST_F(CliTest, ImportReadsUtf16WithEitherByteOrderMark) {
+  const std::string css = "h1 { font-size: 14pt }";
+  Bytes little = {0xFF, 0xFE};
+  Bytes big = {0xFE, 0xFF};
+  for (const char c : css) {
+    little.insert(little.end(), {static_cast<uint8_t>(c), 0});
+    big.insert(big.end(), {0, static_cast<uint8_t>(c)});
+  }
+  Bytes oddLength = little;
+  oddLength.push_back('x');
+  for (const auto& [name, bytes] : {std::pair{"le.css", little}, std::pair{"be.css", big},
+                                    std::pair{"odd.css", oddLength}}) {
+    dir_.write(name, bytes);
+    const ToolResult r = run({"import", name});
+    ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+    EXPECT_NE(r.out.find("style record block, 292 bytes, 1 record\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("record 1 \"h1\": paragraph style"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    font size: 14pt (-280 twips)\n"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(CliTest, RoundtripPrintsWhatTheHostKeeps) {
   const ToolResult r = run({"roundtrip", example("report.css")});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "blocks/decoder.h"
 #include "format/byte_io.h"
@@ -131,11 +132,19 @@ std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
   encodeU16(p + kTableHeader + doc::kTableRecordCount, static_cast<uint16_t>(count));
   if (recordBytes) std::memcpy(p + kFirstRecord, recordBlock.data() + begin, recordBytes);
 
-  const auto positionOf = [&](const std::string& name) -> size_t {
+  // The first record of a name is the one a link names, as in a host's table.
+  std::unordered_map<std::string, size_t> positions;
+  if (!options.parents.empty()) {
     for (const Record& r : records.records) {
-      if (r.named && r.name == name) return r.index;
+      if (r.named) positions.try_emplace(r.name, r.index);
     }
-    throw PackError("no style named \"" + name + "\" in the record block", true);
+  }
+  const auto positionOf = [&](const std::string& name) -> size_t {
+    const auto it = positions.find(name);
+    if (it == positions.end()) {
+      throw PackError("no style named \"" + name + "\" in the record block", true);
+    }
+    return it->second;
   };
   for (const auto& [style, parent] : options.parents) {
     const size_t child = positionOf(style);

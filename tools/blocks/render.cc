@@ -38,8 +38,9 @@ std::string parentText(const DecodedBlock& block, const Record& r) {
 std::string renderText(const DecodedBlock& block) {
   std::string out;
   if (block.kind == BlockKind::kRecordBlock) {
-    out += "style record block, " + std::to_string(block.size) + " bytes, " +
-           std::to_string(block.records.size()) + " records\n";
+    const size_t n = block.records.size();
+    out += "style record block, " + std::to_string(block.size) + " bytes, " + std::to_string(n) +
+           (n == 1 ? " record\n" : " records\n");
   } else {
     out += "document block, " + std::to_string(block.size) + " bytes\n";
     appendFields(out, block.header, "  ");
