@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ struct Field {
   std::string text;      // e.g. "14pt (-280 twips)"
   nlohmann::json value;  // e.g. {"pt": 14, "twips": -280}
 };
+
+inline Field numberField(std::string key, std::string label, int64_t value) {
+  return {std::move(key), std::move(label), std::to_string(value), value};
+}
 
 // One StyleAttribute entry of a record.
 struct Attribute {
