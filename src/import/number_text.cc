@@ -50,6 +50,8 @@ double leadingNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
+  // from_chars takes a "-" of its own, strtod takes one sign only.
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return 0;
   const char* first = text.data() + i;
   const char* last = text.data() + text.size();
   double value = 0;
@@ -63,7 +65,6 @@ double leadingNumber(std::string_view text) {
     exponentMark = 'p';
     read = std::from_chars(first, last, value, std::chars_format::hex);
   } else {
-    // A second sign is accepted by neither from_chars nor strtod: nothing read.
     read = std::from_chars(first, last, value, std::chars_format::general);
   }
   if (read.ec == std::errc::result_out_of_range) {
