@@ -187,8 +187,9 @@ void CssReader::nextChunk() {
         return;
       }
       if (c == '{') {
-        state_ = chunk_.find('@') != std::string::npos ? LexerState::kAtRule
-                                                        : LexerState::kSelectors;
+        // Every "@" of this prelude was kept in the chunk and set kAtRule as
+        // it was read, so the state already tells whether the chunk has one.
+        if (state_ != LexerState::kAtRule) state_ = LexerState::kSelectors;
         ++pos_;
         return;
       }

@@ -35,6 +35,11 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   DeclarationList declarations;
   bool haveSelectors = false;
 
+  // Real style sheets carry a rule per 60 to 200 bytes; room for one per
+  // 128 bytes saves most of the step-by-step growth of the rule tables and
+  // costs little where the guess is high.
+  sheet.reserve(sheet.rules().size() + text.size() / 128);
+
   reader.setState(LexerState::kBetweenRules);
   do {
     reader.nextChunk();

@@ -1,15 +1,31 @@
 #include "css/rule_index.h"
 
+#include <cstring>
+
 namespace cssfilter::css {
 
 uint32_t RuleIndex::hashOf(std::string_view name) {
-  // FNV-1a: selector texts are short, and this beats a block hash on them.
-  uint64_t h = 14695981039346656037ull;
-  for (const char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+  // Eight bytes per multiply: selector texts run to a few dozen bytes, and
+  // a byte-serial hash would spend most of an insert on its multiply chain.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = name.data();
+  size_t n = name.size();
+  uint64_t h = n * kMul;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
   }
-  return static_cast<uint32_t>(h ^ (h >> 32));
+  if (n != 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    h = (h ^ word) * kMul;
+  }
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
 }
 
 size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
@@ -35,6 +51,20 @@ void RuleIndex::grow() {
     while (slots_[i].name != kNone) i = (i + 1) & mask;
     slots_[i] = slot;
   }
+}
+
+void RuleIndex::reserve(size_t names) {
+  names_.reserve(names);
+  links_.reserve(names);
+  size_t slots = slots_.empty() ? 256 : slots_.size();
+  while (slots < names * 2) slots *= 2;
+  if (slots == slots_.size()) return;
+  // grow() doubles; start one step below so that it lands on slots.
+  if (slots_.empty()) {
+    slots_.assign(slots, Slot{0, kNone});
+    return;
+  }
+  while (slots_.size() < slots) grow();
 }
 
 void RuleIndex::add(std::string_view name, uint32_t rule) {

@@ -42,6 +42,9 @@ class RuleIndex {
     if (number != kNone) forEachRule(number, f);
   }
 
+  // Makes room for about names distinct names and links without growing.
+  void reserve(size_t names);
+
   // Number of distinct names.
   size_t size() const { return names_.size(); }
 

@@ -94,6 +94,9 @@ using SelectorList = std::vector<std::unique_ptr<Selector>>;
 // "#" splits at the first "#" into a HashSelector, anything else is simple.
 // The selector text always equals the piece.
 std::unique_ptr<Selector> selectorFromPiece(std::string_view piece);
+// The same, given the positions of the first "." and the first "#" in piece
+// (npos where there is none).
+std::unique_ptr<Selector> selectorFromPiece(std::string_view piece, size_t dot, size_t hash);
 
 }  // namespace cssfilter::css
 

@@ -68,12 +68,33 @@ bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
     }
     prelude = filtered_;
   }
-  while (!prelude.empty()) {
-    const size_t comma = prelude.find(',');
-    const std::string_view piece = prelude.substr(0, comma);
-    if (!piece.empty()) list.push_back(selectorFromPiece(normalise(piece)));
-    if (comma == std::string_view::npos) break;
-    prelude.remove_prefix(comma + 1);
+  // One pass finds the commas and, for each piece, whether it has a space
+  // to normalise and where its first "." and "#" stand.
+  constexpr size_t kNone = std::string_view::npos;
+  size_t start = 0;
+  size_t dot = kNone;
+  size_t hash = kNone;
+  bool space = false;
+  for (size_t i = 0; i <= prelude.size(); ++i) {
+    const char c = i < prelude.size() ? prelude[i] : ',';
+    if (c != ',') {
+      if (c == '.' && dot == kNone) dot = i - start;
+      if (c == '#' && hash == kNone) hash = i - start;
+      space |= c == ' ';
+      continue;
+    }
+    const std::string_view piece = prelude.substr(start, i - start);
+    if (!piece.empty()) {
+      if (space) {
+        const std::string_view normalised = normalise(piece);
+        list.push_back(selectorFromPiece(normalised));
+      } else {
+        list.push_back(selectorFromPiece(piece, dot, hash));
+      }
+    }
+    start = i + 1;
+    dot = hash = kNone;
+    space = false;
   }
   return true;
 }

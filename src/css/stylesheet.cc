@@ -29,6 +29,11 @@ Stylesheet::~Stylesheet() {
   cacheByText_.clear();
 }
 
+void Stylesheet::reserve(size_t rules) {
+  rules_.reserve(rules);
+  rulesByName_.reserve(rules);
+}
+
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());

@@ -34,6 +34,10 @@ class Stylesheet {
   // style.
   void addRule(std::unique_ptr<Rule> rule);
 
+  // Makes room for about rules rules and as many names, so that filling the
+  // style sheet does not grow its tables step by step.  Only a hint.
+  void reserve(size_t rules);
+
   const std::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
 
