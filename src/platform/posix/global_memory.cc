@@ -6,9 +6,14 @@
 // handle for a pointer faults at once.  GMEM_FIXED blocks follow Windows:
 // their handle is the block's address.
 //
-// Reallocating a moveable block always gives it new storage and frees the
-// old, so that a caller that keeps a pointer across GlobalReAlloc reads freed
-// memory, which AddressSanitizer and valgrind report.
+// Reallocating a small moveable block always gives it new storage and frees
+// the old, so that a caller that keeps a pointer across GlobalReAlloc reads
+// freed memory, which AddressSanitizer and valgrind report.  A large block
+// (over kAlwaysMoveBytes) grows inside a capacity that doubles when it runs
+// out, so that a host or filter growing a block batch by batch stays linear
+// instead of copying the whole block at every step; under AddressSanitizer
+// the spare capacity is poisoned, so an access past the requested size is
+// still reported.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +22,17 @@
 #include <unordered_map>
 
 #include "cssfilter/platform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CSSFILTER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CSSFILTER_ASAN 1
+#endif
+#endif
+#if defined(CSSFILTER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 #include "platform/posix/fault_injection.h"
 #include "platform/posix/platform_testing.h"
 
@@ -31,9 +47,14 @@ constexpr size_t kMaxBlockBytes = size_t{1} << 34;
 constexpr uintptr_t kHandleBase = uintptr_t{0x7c5f} << 32;
 constexpr uintptr_t kHandleStep = 16;
 
+// Blocks up to this size move on every reallocation; larger ones keep
+// spare capacity.
+constexpr size_t kAlwaysMoveBytes = size_t{1} << 20;
+
 struct Block {
   std::unique_ptr<unsigned char[]> data;
   size_t size = 0;
+  size_t capacity = 0;  // bytes owned by data; at least size
   unsigned lockCount = 0;
   bool moveable = false;
 };
@@ -59,6 +80,23 @@ std::unique_ptr<unsigned char[]> newStorage(size_t bytes, bool zero) {
   return std::unique_ptr<unsigned char[]>(p);
 }
 
+// Marks [size, capacity) of a block as off limits to sanitized code.
+void poisonSpare(unsigned char* data, size_t size, size_t capacity) {
+#if defined(CSSFILTER_ASAN)
+  if (capacity > size) ASAN_POISON_MEMORY_REGION(data + size, capacity - size);
+#else
+  (void)data, (void)size, (void)capacity;
+#endif
+}
+
+void unpoisonAll(unsigned char* data, size_t capacity) {
+#if defined(CSSFILTER_ASAN)
+  if (capacity > 0) ASAN_UNPOISON_MEMORY_REGION(data, capacity);
+#else
+  (void)data, (void)capacity;
+#endif
+}
+
 uintptr_t keyOf(HGLOBAL handle) { return reinterpret_cast<uintptr_t>(handle); }
 
 Block* find(Registry& r, HGLOBAL handle) {
@@ -79,6 +117,7 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
   block.data = newStorage(bytes, (flags & GMEM_ZEROINIT) != 0);
   if (!block.data) return nullptr;
   block.size = bytes;
+  block.capacity = bytes;
   block.moveable = (flags & GMEM_MOVEABLE) != 0;
 
   Registry& r = registry();
@@ -109,16 +148,34 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
   if (!mayMove) {
     if (bytes > block->size) return nullptr;
     block->size = bytes;
+    poisonSpare(block->data.get(), block->size, block->capacity);
     return handle;
   }
 
-  auto storage = newStorage(bytes, false);
-  if (!storage) return nullptr;
   const size_t kept = bytes < block->size ? bytes : block->size;
+  const bool large = block->moveable && bytes > kAlwaysMoveBytes;
+  if (large && bytes <= block->capacity) {
+    // In place: the bytes beyond the old size may hold data of an earlier,
+    // larger size, so growth is cleared like fresh storage.
+    unpoisonAll(block->data.get(), block->capacity);
+    if (bytes > kept && (flags & GMEM_ZEROINIT)) std::memset(block->data.get() + kept, 0, bytes - kept);
+    block->size = bytes;
+    poisonSpare(block->data.get(), block->size, block->capacity);
+    return handle;
+  }
+
+  size_t capacity = bytes;
+  if (large && block->capacity <= kMaxBlockBytes / 2 && 2 * block->capacity > bytes)
+    capacity = 2 * block->capacity;
+  auto storage = newStorage(capacity, false);
+  if (!storage) return nullptr;
+  unpoisonAll(block->data.get(), block->capacity);
   if (kept > 0) std::memcpy(storage.get(), block->data.get(), kept);
   if (bytes > kept && (flags & GMEM_ZEROINIT)) std::memset(storage.get() + kept, 0, bytes - kept);
   block->data = std::move(storage);
   block->size = bytes;
+  block->capacity = capacity;
+  poisonSpare(block->data.get(), block->size, block->capacity);
   if (block->moveable) return handle;
 
   // A fixed block's handle is its address: re-register it under the new one.
@@ -163,6 +220,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   if (it == r.blocks.end()) return handle;
   // Free the storage outside the lock; the registry entry goes now.
   std::unique_ptr<unsigned char[]> storage = std::move(it->second.data);
+  unpoisonAll(storage.get(), it->second.capacity);
   r.blocks.erase(it);
   lock.unlock();
   return nullptr;
