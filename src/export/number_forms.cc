@@ -8,6 +8,10 @@ namespace cssfilter::exporter {
 
 namespace rec = format::style_record;
 
+namespace {
+constexpr double kTwipsPerPoint = 20.0;
+}  // namespace
+
 std::string decimalForm(double value) {
   // to_chars in general form with a precision is %g in the C locale, which
   // keeps the output independent of the host's locale.
@@ -16,7 +20,7 @@ std::string decimalForm(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string pointsForm(int32_t twips) { return decimalForm(twips / 20.0); }
+std::string pointsForm(int32_t twips) { return decimalForm(twips / kTwipsPerPoint); }
 
 std::string integerForm(int32_t value) {
   char text[16];

@@ -155,7 +155,7 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
     out.add(prop::kFontSize, points(-int32_t{size}));
   }
   if (int16_t weight = f.i16(rec::kFontWeight); marked(rec::kCharFontWeight) && weight != 0) {
-    out.add(prop::kFontWeight, weight == 700 ? "bold" : "normal");
+    out.add(prop::kFontWeight, weight == rec::kFontWeightBold ? "bold" : "normal");
   }
   if (marked(rec::kCharItalic)) {
     out.add(prop::kFontStyle, f.u8(rec::kItalic) != 0 ? "italic" : "normal");
