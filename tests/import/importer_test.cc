@@ -1,8 +1,5 @@
 // The import call as a host makes it: status codes, the block and its
 // header, text forms, record naming and the batching of records.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +8,11 @@
 
 #include "cssfilter/cssfilter.h"
 #include "record_block_decoder.h"
+
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace import_test {
 namespace {
@@ -144,6 +146,7 @@ TEST(ImportStatus, ByteOrderMarkAloneIsRefused) {
   }
 }
 
+#if !defined(_WIN32)
 // Pages the test maps itself, so that a pointer is unreadable or read-only.
 class GuardPages : public ::testing::Test {
  protected:
@@ -210,6 +213,8 @@ TEST_F(GuardPages, TextEndingRightBeforeAnUnreadablePageIsRead) {
   GlobalFree(slot);
   EXPECT_EQ(block.raw, blockOf({colorRedRecord("p")}));
 }
+
+#endif  // !_WIN32
 
 // ---- Text forms ---------------------------------------------------------------
 
