@@ -429,9 +429,16 @@ Bytes sampleRecords(uint16_t* count) {
 // ---- Host calls ------------------------------------------------------------------------
 
 ImportResult importText(const std::string& css) {
-  std::unique_ptr<char[]> text(new char[css.size() + 1]);
+  // 8-bit text that happens to begin with the bytes of a byte-order mark
+  // ("\xFE\xFF" is "þÿ" in the ANSI code page) is UTF-16 to the filter, and
+  // a host that hands it over must end it with a whole NUL unit.  Other
+  // text gets exactly its terminator, so a read past it is caught.
+  const bool looksUtf16 = css.size() >= 2 && ((css[0] == '\xFF' && css[1] == '\xFE') ||
+                                              (css[0] == '\xFE' && css[1] == '\xFF'));
+  const size_t terminator = looksUtf16 ? (css.size() % 2 == 0 ? 2 : 3) : 1;
+  std::unique_ptr<char[]> text(new char[css.size() + terminator]);
   std::memcpy(text.get(), css.data(), css.size());
-  text[css.size()] = '\0';
+  std::memset(text.get() + css.size(), 0, terminator);
   return importPointer(text.get());
 }
 

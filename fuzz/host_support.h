@@ -140,7 +140,9 @@ struct ImportResult {
   Bytes block;                 // the StyleRecordBlock on success
 };
 
-// Imports NUL-terminated 8-bit text held in a heap copy of exactly its size.
+// Imports NUL-terminated 8-bit text held in a heap copy of exactly its size
+// (text that begins with the bytes of a byte-order mark is UTF-16 to the
+// filter and is given a whole NUL unit, as a host would).
 ImportResult importText(const std::string& css);
 // Imports UTF-16 text: the units are prefixed with the byte-order mark of
 // the chosen order, written in that order and terminated by a NUL unit.
