@@ -170,15 +170,18 @@ TEST_F(OutputSink, FlushFollowsTheRuleThatReachesSixThousand) {
 }
 
 TEST_F(OutputSink, RulesLargerThanTheRoomLeftOrTheWholeBuffer) {
+  // Writes counts the batches: the buffer is delivered whenever it is full,
+  // and after a rule that leaves 6000 bytes or more.
   const struct {
     const char* what;
     std::vector<size_t> rules;
+    uint64_t writes;
   } cases[] = {
-      {"a rule of 3500 behind 5000 waiting", {1000, 1000, 1000, 1000, 1000, 3500}},
-      {"a rule that fills the buffer exactly", {8000}},
-      {"a rule one byte larger than the buffer", {8001}},
-      {"a selector of 30000 characters", {30029, 40}},
-      {"5999 waiting, then a rule of 9000", {5999, 9000, 60}},
+      {"a rule of 3500 behind 5000 waiting", {1000, 1000, 1000, 1000, 1000, 3500}, 2},
+      {"a rule that fills the buffer exactly", {8000}, 1},
+      {"a rule one byte larger than the buffer", {8001}, 2},
+      {"a selector of 30000 characters", {30029, 40}, 5},
+      {"5999 waiting, then a rule of 9000", {5999, 9000, 60}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,9 +200,11 @@ TEST_F(OutputSink, RulesLargerThanTheRoomLeftOrTheWholeBuffer) {
     EXPECT_TRUE(outcome.text == expected) << "text differs";
 
     TempFile file;
+    cssfilter_platform_test_reset();
     FileOutcome out = exportToFile(doc, file);
     EXPECT_EQ(out.status, CSSFILTER_STATUS_OK);
     EXPECT_TRUE(file.contents() == expected) << "file differs";
+    EXPECT_EQ(calls(CSSFILTER_PLATFORM_TEST_WRITE_FILE), c.writes);
   }
 }
 

@@ -234,7 +234,7 @@ TEST(ParentComparison, RecordThatIsItsOwnParentLosesEveryComparedField) {
                           .style(StyleBuilder(u"self")
                                      .set16(at::kParent, 2)
                                      .set16(at::kFlags, 0x8020)
-                                     .face("Arial")
+                                     .face("A face name of thirty-two bytes!")
                                      .set32(at::kCharMask, 0x1FF)
                                      .set16(at::kFontSize, static_cast<uint16_t>(-240))
                                      .set16(at::kWeight, 700)
@@ -246,6 +246,10 @@ TEST(ParentComparison, RecordThatIsItsOwnParentLosesEveryComparedField) {
                                      .set16(at::kBorder, 0xF)
                                      .set16(at::kBorderWidth, 20)
                                      .set16(at::kNumbering, 3)
+                                     .set16(at::kWord214, 1)
+                                     .set16(at::kWord217, 2)
+                                     .set16(at::kWord221, 3)
+                                     .set16(at::kWord223, 32)
                                      .set8(at::kBullet, 0xB7)
                                      .set16(at::kWord226, 0xFFFF))
                           .build();
@@ -257,7 +261,11 @@ TEST(ParentComparison, RecordThatIsItsOwnParentLosesEveryComparedField) {
   EXPECT_EQ(doc.recordU16(1, at::kNumbering), 1u);
   EXPECT_EQ(doc.recordU32(1, at::kBackground), 0x80000000u);
   EXPECT_EQ(doc.u8(doc.records[1] + at::kBullet), 0);
-  EXPECT_EQ(doc.recordU16(1, at::kWord226), 0u);
+  for (size_t word : {at::kWord214, at::kWord217, at::kWord221, at::kWord223, at::kWord226}) {
+    EXPECT_EQ(doc.recordU16(1, word), 0u) << word;
+  }
+  for (size_t i = 0; i < 32; ++i) EXPECT_EQ(doc.u8(doc.records[1] + at::kFaceAnsi + i), 0) << i;
+  for (size_t i = 0; i < 64; ++i) EXPECT_EQ(doc.u8(doc.records[1] + at::kFaceWide + i), 0) << i;
 }
 
 TEST(ParentComparison, ParentsAreComparedInTheFormAnEarlierStepLeftThem) {
