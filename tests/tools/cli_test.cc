@@ -564,6 +564,44 @@ TEST_F(CliTest, EachFailureClassHasItsMessageAndExitCode) {
   }
 }
 
+#ifdef CSSFILTER_FAULT_SHIM_PATH
+// Failures of the platform's services, made by the preloaded shim: kinds 0
+// GlobalAlloc, 3 WriteFile.  A sanitizer runtime would object to a library
+// preloaded ahead of it; the order does not matter here.
+TEST_F(CliTest, PlatformFailuresReachTheUserAsTheirStatus) {
+  ASSERT_EQ(run({"import", example("letter.css"), "-o", "r.bin"}).exitCode, 0);
+  ASSERT_EQ(run({"pack", "r.bin", "-o", "d.bin"}).exitCode, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* fault;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"import", example("letter.css"), "-o", "out.bin"}, "0:1", 13,
+       "import failed: the filter could not get global memory for the style records (status 3)"},
+      // The tool's own copy of the document is the first allocation.
+      {{"export", "d.bin"}, "0:2", 13,
+       "export failed: the filter could not get global memory for the CSS text (status 3)"},
+      {{"export", "d.bin", "-o", "out.css"}, "3:1", 15,
+       "export failed: the filter could not write the CSS text to out.css (status 5)"},
+      {{"export", "d.bin"}, "0:1", 7, "cannot allocate a global memory block"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r =
+        runTool(c.args, dir_.path(), "",
+                {std::string("LD_PRELOAD=") + CSSFILTER_FAULT_SHIM_PATH,
+                 std::string("CSSFILTER_TEST_FAIL=") + c.fault,
+                 "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << c.fault << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(dir_.exists("out.bin"));
+    EXPECT_FALSE(dir_.exists("out.css"));
+  }
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "r.bin"}));
+}
+#endif
+
 TEST_F(CliTest, AFailedCommandLeavesNoPartialFile) {
   dir_.write("page.css", "<html><body></body></html>");
   dir_.write("slash.bin", documentBlock({record("p", 1), record("a/b", 1)}));

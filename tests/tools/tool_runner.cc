@@ -33,13 +33,15 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 ToolResult runTool(const std::vector<std::string>& args, const std::string& dir,
-                   const std::string& input) {
+                   const std::string& input, const std::vector<std::string>& env) {
   const ScratchDir io;
   {
     std::ofstream in(io.file("stdin"), std::ios::binary);
     in << input;
   }
-  std::string command = "cd " + shellQuoted(dir) + " && " + shellQuoted(CSSFILTER_TOOL_PATH);
+  std::string command = "cd " + shellQuoted(dir) + " && env";
+  for (const std::string& e : env) command += " " + shellQuoted(e);
+  command += " " + shellQuoted(CSSFILTER_TOOL_PATH);
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " <" + shellQuoted(io.file("stdin")) + " >" + shellQuoted(io.file("stdout")) +
              " 2>" + shellQuoted(io.file("stderr"));

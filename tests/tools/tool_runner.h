@@ -15,9 +15,10 @@ struct ToolResult {
 };
 
 // Runs the tool with `args` in the working directory `dir`, feeding `input`
-// to its standard input.
+// to its standard input; `env` holds NAME=VALUE settings for its
+// environment.
 ToolResult runTool(const std::vector<std::string>& args, const std::string& dir,
-                   const std::string& input = "");
+                   const std::string& input = "", const std::vector<std::string>& env = {});
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes away.

@@ -17,7 +17,7 @@ enum ExitCode : int {
   kExitOutputFailed = 4,     // an output file or standard output cannot be written
   kExitMalformed = 5,        // a binary file is truncated or inconsistent
   kExitWrongKind = 6,        // a block of the other kind, or one pack cannot wrap
-  kExitInternal = 7,         // the tool or the filter broke its own contract
+  kExitInternal = 7,         // the platform or the filter did not do what it promises
   kExitStatusBase = 10,      // + the filter's status
   kExitUnknownStatus = 30,   // a filter status this tool does not know
 };

@@ -1,0 +1,21 @@
+/*
+ * Preloaded into the tool by the tests to make one platform service fail,
+ * so that the tool's handling of the filter's memory and output failures can
+ * be seen end to end.  CSSFILTER_TEST_FAIL="KIND:N" makes the Nth call of
+ * KIND (a cssfilter_platform_test_kind number) and every later one fail.
+ * The shim links the platform library, so the library is set up before the
+ * shim arms it.
+ */
+#include <stdlib.h>
+
+#include "platform/posix/platform_testing.h"
+
+__attribute__((constructor)) static void armFault(void) {
+  const char* spec = getenv("CSSFILTER_TEST_FAIL");
+  if (!spec) return;
+  char* rest = NULL;
+  const long kind = strtol(spec, &rest, 10);
+  if (!rest || *rest != ':') return;
+  const unsigned long long n = strtoull(rest + 1, NULL, 10);
+  if (n > 0) cssfilter_platform_test_fail_from((int)kind, n);
+}
