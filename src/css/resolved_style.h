@@ -2,6 +2,8 @@
 #ifndef CSSFILTER_CSS_RESOLVED_STYLE_H_
 #define CSSFILTER_CSS_RESOLVED_STYLE_H_
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,7 @@ class ResolvedStyle {
  public:
   using Entry = std::pair<PropertyId, const std::string*>;
 
-  explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
+  explicit ResolvedStyle(std::string name) : name_(std::move(name)) { slotOf_.fill(kNoSlot); }
 
   const std::string& name() const { return name_; }
 
@@ -30,13 +32,19 @@ class ResolvedStyle {
   // Entries ordered by id, for reading.
   const std::vector<Entry>& entries() const { return entries_; }
 
-  // Replaces the whole map; entries must be ordered by id, one per id, and
-  // every value must outlive the style.
-  void assign(std::vector<Entry> entries) { entries_ = std::move(entries); }
+  // Replaces the whole map; entries must be ordered by id, one per registry
+  // id (others are never found), and every value must outlive the style.
+  void assign(std::vector<Entry> entries);
 
  private:
+  // The converters ask for many properties per style, most of them absent:
+  // a direct map from id to entry answers each in one step.
+  static constexpr uint8_t kNoSlot = 0xFF;
+  static_assert(kPropertyCount < kNoSlot);
+
   std::string name_;
   std::vector<Entry> entries_;  // sorted by id
+  std::array<uint8_t, kPropertyCount> slotOf_;
 };
 
 }  // namespace cssfilter::css

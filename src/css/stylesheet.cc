@@ -10,15 +10,22 @@ const std::string kEmpty;
 }  // namespace
 
 const std::string& ResolvedStyle::value(PropertyId id) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const auto& e, PropertyId k) { return e.first < k; });
-  return (it != entries_.end() && it->first == id) ? *it->second : kEmpty;
+  if (id < 0 || id >= kPropertyCount) return kEmpty;
+  const uint8_t slot = slotOf_[static_cast<size_t>(id)];
+  return slot == kNoSlot ? kEmpty : *entries_[slot].second;
 }
 
 bool ResolvedStyle::has(PropertyId id) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const auto& e, PropertyId k) { return e.first < k; });
-  return it != entries_.end() && it->first == id;
+  return id >= 0 && id < kPropertyCount && slotOf_[static_cast<size_t>(id)] != kNoSlot;
+}
+
+void ResolvedStyle::assign(std::vector<Entry> entries) {
+  entries_ = std::move(entries);
+  slotOf_.fill(kNoSlot);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const PropertyId id = entries_[i].first;
+    if (id >= 0 && id < kPropertyCount) slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
+  }
 }
 
 Stylesheet::~Stylesheet() {
@@ -65,26 +72,21 @@ std::unique_ptr<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32
   if (number == RuleIndex::kNone) return style;
 
   // Last declaration of each property wins, in rule then declaration order.
-  std::array<const std::string*, kPropertyCount> winner{};
-  size_t count = 0;
+  // Entries stay sorted by id as they are merged; a style holds a handful
+  // of properties and never more than one per id, so the insertion is cheap.
+  std::vector<ResolvedStyle::Entry> entries;
   rulesByName_.forEachRule(number, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) {
-      if (decl && decl->id() >= 0 && decl->id() < kPropertyCount) {
-        const std::string*& slot = winner[static_cast<size_t>(decl->id())];
-        count += slot == nullptr;
-        slot = &decl->value();
-      }
+      if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
+      auto it = std::lower_bound(entries.begin(), entries.end(), decl->id(),
+                                 [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
+      if (it != entries.end() && it->first == decl->id())
+        it->second = &decl->value();
+      else
+        entries.insert(it, ResolvedStyle::Entry(decl->id(), &decl->value()));
     }
   });
-  if (count != 0) {
-    std::vector<ResolvedStyle::Entry> entries;
-    entries.reserve(count);
-    for (int id = 0; id < kPropertyCount; ++id) {
-      if (const std::string* value = winner[static_cast<size_t>(id)])
-        entries.emplace_back(static_cast<PropertyId>(id), value);
-    }
-    style->assign(std::move(entries));
-  }
+  if (!entries.empty()) style->assign(std::move(entries));
   return style;
 }
 
