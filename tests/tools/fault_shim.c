@@ -11,10 +11,10 @@
 #include "platform/posix/platform_testing.h"
 
 __attribute__((constructor)) static void armFault(void) {
-  const char* spec = getenv("CSSFILTER_TEST_FAIL");
-  if (!spec) return;
+  const char* setting = getenv("CSSFILTER_TEST_FAIL");
+  if (!setting) return;
   char* rest = NULL;
-  const long kind = strtol(spec, &rest, 10);
+  const long kind = strtol(setting, &rest, 10);
   if (!rest || *rest != ':') return;
   const unsigned long long n = strtoull(rest + 1, NULL, 10);
   if (n > 0) cssfilter_platform_test_fail_from((int)kind, n);
