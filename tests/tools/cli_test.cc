@@ -370,6 +370,23 @@ TEST_F(CliTest, ImportWritesTheBlockThatDumpShowsAlike) {
   EXPECT_NE(dumped.out.find("display: table-cell (19), with box frame:"), std::string::npos);
 }
 
+// "-o -" sends only the block's bytes to standard output, for pipes.
+TEST_F(CliTest, OutputDashWritesTheBytesToStandardOutput) {
+  dir_.write("p.css", "p { color: red }");
+  ASSERT_EQ(run({"import", "p.css", "-o", "r.bin"}).exitCode, 0);
+  const Bytes records = dir_.read("r.bin");
+  const ToolResult imported = run({"import", "p.css", "-o", "-"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(Bytes(imported.out.begin(), imported.out.end()), records);
+  const ToolResult packed = run({"pack", "-", "-o", "-"}, imported.out);
+  ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  ASSERT_EQ(packed.out.size(), 78 + records.size() - 12);
+  EXPECT_EQ(get16(Bytes(packed.out.begin(), packed.out.end()), 44 + 32), 1) << "record count";
+  const ToolResult exported = run({"export", "-"}, packed.out);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.out.find("p {\r\n"), std::string::npos) << exported.out;
+}
+
 TEST_F(CliTest, ImportReadsStandardInput) {
   const ToolResult r = run({"import", "-"}, "h1 { font-size: 14pt }");
   ASSERT_EQ(r.exitCode, 0) << r.err;
