@@ -1,5 +1,7 @@
 #include "css/parser.h"
 
+#include <algorithm>
+
 #include "css/css_reader.h"
 #include "css/selector_list_builder.h"
 #include "css/style_factory.h"
@@ -37,8 +39,12 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
 
   // Real style sheets carry a rule per 60 to 200 bytes; room for one per
   // 128 bytes saves most of the step-by-step growth of the rule tables and
-  // costs little where the guess is high.
-  sheet.reserve(sheet.rules().size() + text.size() / 128);
+  // costs little where the guess is high.  Capped, so that a huge text with
+  // few rules does not reserve memory it never uses.
+  constexpr size_t kBytesPerRuleGuess = 128;
+  constexpr size_t kMostRulesReserved = size_t{1} << 20;
+  sheet.reserve(sheet.rules().size() +
+                std::min(text.size() / kBytesPerRuleGuess, kMostRulesReserved));
 
   reader.setState(LexerState::kBetweenRules);
   do {
