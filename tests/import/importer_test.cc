@@ -259,6 +259,16 @@ TEST(ImportNames, EachDistinctSelectorTextGetsOneRecordInSourceOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"h1", "h2", "P", "p", "p.note", ".note", "#x", "*"}));
 }
 
+TEST(ImportNames, NamesAreWidenedFromTheAnsiCodePage) {
+  // Windows-1252: 0x80 is the euro sign, 0xE9 is e with acute.
+  const auto out = importCss("\x80\xE9 { color: red } \x80\xE9 { color: blue }");
+  ASSERT_EQ(out.status, 0);
+  const Record& r = out.only();
+  EXPECT_EQ(r.name, (std::u16string{0x20AC, 0x00E9}));
+  EXPECT_EQ(r.fixed.u16(246), 6);
+  EXPECT_EQ(r.fixed.u32(142), 0xFF0000u);  // the later rule of the same name wins
+}
+
 TEST(ImportNames, RepeatedNameGetsOneRecordFromTheMergedStyle) {
   const auto out = importCss("p { color: red } q { color: red } p { margin-left: 1pt }");
   ASSERT_EQ(out.status, 0);
