@@ -165,7 +165,7 @@ TEST(ParseStyleSheet, ParsesOnManyThreadsAtOnce) {
              "; }\n";
     texts.push_back(std::move(css));
   }
-  std::vector<bool> ok(kThreads, false);
+  std::vector<int> ok(kThreads, 0);  // not vector<bool>: its bits share words
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -178,7 +178,7 @@ TEST(ParseStyleSheet, ParsesOnManyThreadsAtOnce) {
                    "s" + std::to_string(t) + "r" + std::to_string(r) &&
                recorder.pairs[r] == "x=v" + std::to_string(t);
       }
-      ok[t] = good;
+      ok[t] = good ? 1 : 0;
     });
   }
   for (auto& thread : threads) thread.join();
