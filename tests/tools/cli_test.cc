@@ -202,6 +202,40 @@ TEST_F(CliTest, DumpWalksADocumentBlock) {
   }
 }
 
+// With fixed-head sections (count at 8, first at 10: a 36-byte head whose
+// u32 at 22 gives the data length) the named sections are not walked, so
+// the one at offset 14 may be anything.
+TEST_F(CliTest, DumpAndExportWalkFixedHeadSections) {
+  Bytes d(14 + 36 + 4 + 8 + 34, 0);
+  put16(d, 0, 1000);
+  put16(d, 2, 1);
+  put32(d, 4, 14);
+  put16(d, 8, 1);
+  put32(d, 10, 14);
+  put16(d, 14 + 2, 7);       // a named section type that the walk must not see
+  put32(d, 14 + 22, 4);      // 4 bytes of data after the head
+  const size_t style = 14 + 36 + 4;
+  put16(d, style + 8, 34);
+  put16(d, style + 8 + 32, 1);
+  Bytes em = record("em", 2);
+  put8(em, 20, 1);
+  put32(em, 248, 0x8);       // italic
+  append(d, em);
+  put32(d, style + 4, static_cast<uint32_t>(d.size() - style));
+  dir_.write("fixed.bin", d);
+
+  const ToolResult dumped = run({"dump", "fixed.bin"});
+  ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+  EXPECT_NE(dumped.out.find("  fixed-head section 1 at offset 14: 4 bytes of data\n"),
+            std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("record 1 \"em\": character style (type 2), 280 bytes at offset 96"),
+            std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("    italic: yes\n"), std::string::npos) << dumped.out;
+  const ToolResult exported = run({"export", "fixed.bin"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.out, "em {\r\n\tfont-style: italic;\r\n}\r\n");
+}
+
 // Malformed binaries: each gives exit 5 and a message that says where.
 TEST_F(CliTest, DumpReportsMalformedBlocksWithTheirOffset) {
   Bytes shortRecord = recordBlock({record("p", 1)});
