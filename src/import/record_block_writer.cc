@@ -84,7 +84,10 @@ std::string_view RecordBlockWriter::storeName(const std::string& nameBytes) {
   constexpr size_t kArenaChunk = 64 * 1024;
   if (nameBytes.size() > arenaLeft_) {
     const size_t size = std::max(kArenaChunk, nameBytes.size());
-    nameArena_.emplace_back(new char[size]);
+    // Owned before the list grows: a list that fails to grow must not
+    // leak the chunk.
+    std::unique_ptr<char[]> chunk(new char[size]);
+    nameArena_.push_back(std::move(chunk));
     arenaNext_ = nameArena_.back().get();
     arenaLeft_ = size;
   }
