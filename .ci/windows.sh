@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Cross-builds cssfilter.dll with mingw-w64 and runs the test suites against
+# it under Wine, headless.  Exits non-zero when anything fails.
+#
+#   .ci/windows.sh            (from anywhere; builds in build-win)
+#   CSSFILTER_WIN_BUILD=dir   another build directory
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CSSFILTER_WIN_BUILD:-$root/build-win}
+jobs=$(nproc 2>/dev/null || echo 4)
+
+step() { printf '== %s (%ss)\n' "$*" "$SECONDS"; }
+
+# ---- packages ---------------------------------------------------------------
+packages=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  step "installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ---- build ------------------------------------------------------------------
+step "configuring $build"
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCSSFILTER_BUILD_TOOLS=OFF >/dev/null
+step "building"
+cmake --build "$build" -j "$jobs"
+
+# ---- Wine, headless -----------------------------------------------------------
+# A prefix of our own; CP_ACP follows the locale, so pin one that gives 1252;
+# no debugger, so that a crash fails its test instead of hanging or passing;
+# no display, no Mono or Gecko installers.
+export WINEPREFIX="$build/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+
+stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  step "creating the Wine prefix"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+# Wine's background processes inherit the output of whoever starts them:
+# start the server and the services here, detached, so that no test's
+# output pipe stays open after the test.
+step "starting Wine"
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+
+# ---- tests --------------------------------------------------------------------
+step "running the tests under Wine"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 || status=$?
+step "done (status $status)"
+exit "$status"

@@ -1,0 +1,61 @@
+# Checks cssfilter.dll with objdump -p: exactly VQ_Import, VQ_Export and
+# GetFilterInfo at ordinals 5, 6 and 7 (base 5), and imports from system
+# DLLs only.
+#   cmake -DDLL=path/cssfilter.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P this
+if(NOT DLL OR NOT OBJDUMP)
+  message(FATAL_ERROR "usage: cmake -DDLL=... -DOBJDUMP=... -P check_export_table.cmake")
+endif()
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${rc})")
+endif()
+
+set(failures "")
+
+if(NOT dump MATCHES "Ordinal Base[ \t]+5\n")
+  string(APPEND failures "ordinal base is not 5\n")
+endif()
+
+# The export address table, one line per ordinal: "[   0] +base[   5] ...".
+string(REGEX MATCHALL "\\[ *[0-9]+\\] \\+base\\[ *[0-9]+\\]" slots "${dump}")
+list(LENGTH slots slotCount)
+if(NOT slotCount EQUAL 3)
+  string(APPEND failures "export address table has ${slotCount} entries, not 3\n")
+endif()
+
+# The name table: "[   0] VQ_Import" gives the index into the address
+# table, so the ordinal is the index plus the base.
+string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
+if(at LESS 0)
+  string(APPEND failures "no name table\n")
+else()
+  string(SUBSTRING "${dump}" ${at} -1 names)
+  string(REGEX REPLACE "\n[ \t]*\n.*" "" names "${names}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_0-9@]+" entries "${names}")
+  set(found "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
+    math(EXPR ordinal "${CMAKE_MATCH_1} + 5")
+    list(APPEND found "${CMAKE_MATCH_2}=${ordinal}")
+  endforeach()
+  list(SORT found)
+  set(expected "GetFilterInfo=7;VQ_Export=6;VQ_Import=5")
+  if(NOT found STREQUAL expected)
+    string(APPEND failures "exports are '${found}', expected '${expected}'\n")
+  endif()
+endif()
+
+# Imports: system DLLs only (no libgcc, libstdc++ or winpthread).
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(entry IN LISTS imports)
+  string(REGEX REPLACE "DLL Name: " "" name "${entry}")
+  string(TOLOWER "${name}" lower)
+  if(NOT lower MATCHES "^(kernel32|user32|gdi32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
+    string(APPEND failures "depends on ${name}\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "${DLL}:\n${failures}")
+endif()
+message(STATUS "${DLL}: exports and imports as expected")
