@@ -343,8 +343,15 @@ std::vector<Field> decodeBoxFrame(const BlockView& v, size_t base, std::vector<s
                     own.empty() ? "none" : joined(own), own});
   fields.push_back({"flags", "flags", hexText(flags, 4), flags});
 
-  const uint32_t known = 0x3FFF;
-  if (flags & ~known) notes.push_back("box frame flags with unknown bits " + hexText(flags & ~known, 8));
+  constexpr uint32_t known =
+      bf::kFlagSideLeft | bf::kFlagSideTop | bf::kFlagSideRight | bf::kFlagSideBottom |
+      bf::kFlagPaddingLeft | bf::kFlagPaddingTop | bf::kFlagPaddingRight |
+      bf::kFlagPaddingBottom | bf::kFlagBorderColorLeft | bf::kFlagBorderColorTop |
+      bf::kFlagBorderColorRight | bf::kFlagBorderColorBottom | bf::kFlagBackground |
+      bf::kFlagVerticalAlign;
+  if (flags & ~known) {
+    notes.push_back("box frame flags with unknown bits " + hexText(flags & ~known, 8));
+  }
   return fields;
 }
 
