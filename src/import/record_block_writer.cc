@@ -11,7 +11,6 @@
 // ever reach the block, the open one always lies wholly in staging.
 #include "import/record_block_writer.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -58,7 +57,7 @@ RecordBlockWriter::~RecordBlockWriter() {
 
 bool RecordBlockWriter::hasRecordNamed(const std::string& nameBytes) const {
   if (recordCount_ == 0) return false;
-  return names_.find(std::string_view(nameBytes)) != names_.end();
+  return names_.contains(nameBytes);
 }
 
 void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
@@ -77,25 +76,7 @@ void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
   // field before copying it, so the staged copy already carries them.
   appendToRecord(fixedPart_.data(), fixedPart_.size());
   appendToRecord(nameBytes.data(), nameBytes.size());
-  names_.insert(storeName(nameBytes));
-}
-
-std::string_view RecordBlockWriter::storeName(const std::string& nameBytes) {
-  constexpr size_t kArenaChunk = 64 * 1024;
-  if (nameBytes.size() > arenaLeft_) {
-    const size_t size = std::max(kArenaChunk, nameBytes.size());
-    // Owned before the list grows: a list that fails to grow must not
-    // leak the chunk.
-    std::unique_ptr<char[]> chunk(new char[size]);
-    nameArena_.push_back(std::move(chunk));
-    arenaNext_ = nameArena_.back().get();
-    arenaLeft_ = size;
-  }
-  char* copy = arenaNext_;
-  std::memcpy(copy, nameBytes.data(), nameBytes.size());
-  arenaNext_ += nameBytes.size();
-  arenaLeft_ -= nameBytes.size();
-  return std::string_view(copy, nameBytes.size());
+  names_.insert(nameBytes);
 }
 
 void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {

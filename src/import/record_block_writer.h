@@ -22,13 +22,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 #include "cssfilter/platform.h"
 #include "format/byte_io.h"
 #include "format/record_block_layout.h"
 #include "format/style_record_layout.h"
+#include "import/name_index.h"
 
 namespace cssfilter::import {
 
@@ -93,16 +92,9 @@ class RecordBlockWriter {
 
   HGLOBAL block_ = nullptr;
 
-  // Keeps a copy of a name for the index; the copies never move.
-  std::string_view storeName(const std::string& nameBytes);
-
   // Names of all records created so far, as their UTF-16LE bytes: the
-  // duplicate test is a lookup instead of a walk over every record.  The
-  // views point into nameArena_, filled chunk by chunk.
-  std::unordered_set<std::string_view> names_;
-  std::vector<std::unique_ptr<char[]>> nameArena_;
-  size_t arenaLeft_ = 0;
-  char* arenaNext_ = nullptr;
+  // duplicate test is a lookup instead of a walk over every record.
+  NameIndex names_;
 };
 
 }  // namespace cssfilter::import

@@ -5,6 +5,7 @@ target_sources(cssfilter_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/character_conversion.cc
   ${CMAKE_CURRENT_LIST_DIR}/css_importer.cc
   ${CMAKE_CURRENT_LIST_DIR}/frame_conversion.cc
+  ${CMAKE_CURRENT_LIST_DIR}/name_index.cc
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cc
   ${CMAKE_CURRENT_LIST_DIR}/numbering_conversion.cc
   ${CMAKE_CURRENT_LIST_DIR}/paragraph_conversion.cc
