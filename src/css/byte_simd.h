@@ -2,10 +2,12 @@
 // selector builder and the declaration splitter.  Each loop keeps a scalar
 // path that gives the same answers, used on other targets and for the last
 // bytes of a text; CSSFILTER_CSS_SSE2 tells whether these helpers exist.
+// Defining CSSFILTER_CSS_NO_SIMD builds the scalar paths alone, so that they
+// can be tested on machines that have the vector ones.
 #ifndef CSSFILTER_CSS_BYTE_SIMD_H_
 #define CSSFILTER_CSS_BYTE_SIMD_H_
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(CSSFILTER_CSS_NO_SIMD)
 #include <emmintrin.h>
 
 #include <bit>

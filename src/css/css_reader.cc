@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "css/char_class.h"
-
 #include "css/byte_simd.h"
+#include "css/char_class.h"
 
 namespace cssfilter::css {
 namespace {
