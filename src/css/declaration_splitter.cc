@@ -66,7 +66,9 @@ void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
     bool colon = false;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
-      if (i + 16 <= n) {
+      // Vector copy only from a name byte on: the spaces and punctuation
+      // between pairs would make it fail at once.
+      if (i + 16 <= n && kNameByte[static_cast<unsigned char>(b[i])]) {
         const __m128i v = simd::load(b + i);
         if (const unsigned kept = simd::leadingSet(nameLanes(v)); kept != 0) {
           simd::store(name + nameLength, v);
@@ -94,7 +96,8 @@ void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
     size_t valueLength = 0;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
-      if (i + 16 <= n && (valueLength != 0 || kValueByte[static_cast<unsigned char>(b[i])])) {
+      if (i + 16 <= n && (kValueByte[static_cast<unsigned char>(b[i])] ||
+                          (valueLength != 0 && b[i] == ' '))) {
         const __m128i v = simd::load(b + i);
         if (const unsigned kept = simd::leadingSet(valueLanes(v)); kept != 0) {
           simd::store(value + valueLength, v);
