@@ -49,7 +49,9 @@ class StyleConversion {
   // The keyword id of the whole value text: 0 when absent or not exactly one
   // keyword (letter case counts).
   css::ValueId propertyKeyword(css::PropertyId id) const {
-    return css::valueIdOf(std::string_view(propertyText(id)));
+    const std::string& text = propertyText(id);
+    // Most properties are absent: no keyword search for the empty text.
+    return text.empty() ? css::ValueId{0} : css::valueIdOf(std::string_view(text));
   }
 
   // True when the current style has a value for some id in [first, last].
