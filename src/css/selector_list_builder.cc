@@ -19,6 +19,23 @@ bool containsControl(std::string_view text) {
   return false;
 }
 
+bool isMark(char c) { return c == ',' || c == '.' || c == '#' || c == ' '; }
+
+// The position of the first ",", ".", "#" or space at or after i, or n.
+size_t nextMark(const char* b, size_t i, size_t n) {
+#if defined(CSSFILTER_CSS_SSE2)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = simd::load(b + i);
+    const __m128i marks = _mm_or_si128(_mm_or_si128(simd::eq(v, ','), simd::eq(v, '.')),
+                                       _mm_or_si128(simd::eq(v, '#'), simd::eq(v, ' ')));
+    if (const unsigned m = simd::mask(marks); m != 0)
+      return i + static_cast<size_t>(std::countr_zero(m));
+  }
+#endif
+  while (i < n && !isMark(b[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string_view SelectorListBuilder::normalise(std::string_view piece) {
@@ -69,30 +86,36 @@ bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
     prelude = filtered_;
   }
   // One pass finds the commas and, for each piece, whether it has a space
-  // to normalise and where its first "." and "#" stand.
+  // to normalise and where its first "." and "#" stand.  Only those four
+  // bytes matter, so the scan jumps over everything else.
   constexpr size_t kNone = std::string_view::npos;
+  const char* const b = prelude.data();
+  const size_t n = prelude.size();
   size_t start = 0;
   size_t dot = kNone;
   size_t hash = kNone;
   bool space = false;
-  for (size_t i = 0; i <= prelude.size(); ++i) {
-    const char c = i < prelude.size() ? prelude[i] : ',';
+  size_t i = 0;
+  for (;;) {
+    i = nextMark(b, i, n);
+    const char c = i < n ? b[i] : ',';
     if (c != ',') {
       if (c == '.' && dot == kNone) dot = i - start;
       if (c == '#' && hash == kNone) hash = i - start;
       space |= c == ' ';
+      ++i;
       continue;
     }
     const std::string_view piece = prelude.substr(start, i - start);
     if (!piece.empty()) {
       if (space) {
-        const std::string_view normalised = normalise(piece);
-        list.push_back(selectorFromPiece(normalised));
+        list.push_back(selectorFromPiece(normalise(piece)));
       } else {
         list.push_back(selectorFromPiece(piece, dot, hash));
       }
     }
-    start = i + 1;
+    if (i >= n) break;
+    start = ++i;
     dot = hash = kNone;
     space = false;
   }

@@ -69,6 +69,10 @@ const ParseCase kParseCases[] = {
     {"CombinatorsLoseTheirSpaces", "div > p, a + b { x: y }", {"[div>p][a+b]:1"}, {"x=y "}},
     {"CombinatorSpaceRuns", "div  >  p,a+  +b{x:y}", {"[div>p][a++b]:1"}, {"x=y"}},
     {"LetterCaseKept", "P { COLOR: Red }", {"[P]:1"}, {"COLOR=Red "}},
+    {"LongPieces",
+     ".a-very-long-class-name.other,#an-identifier-long-enough ,  div  >  p.something-long{a:b}",
+     {"[.a-very-long-class-name.other][#an-identifier-long-enough][div>p.something-long]:1"},
+     {"a=b"}},
     {"LeftoverBraceInSelector", "@media print { p { color: red } } h1 { color: blue }",
      {"[} h1]:1"}, {"pcolor=red ", "color=blue "}},
     // Values reach the dispatcher with the splitter's dropped bytes gone.
