@@ -58,8 +58,10 @@ void NameIndex::insert(std::string_view name) {
   const uint64_t hash = hashOf(name);
   Slot& slot = slots_[probe(name, hash)];
   if (slot.length != 0) return;
-  slot = Slot{hash, arena_.size(), name.size()};
+  // The copy first: if it cannot be made, the table is left as it was.
+  const size_t offset = arena_.size();
   arena_.append(name);
+  slot = Slot{hash, offset, name.size()};
   ++count_;
 }
 
