@@ -40,15 +40,25 @@ TEST(GlobalMemory, FixedBlockHandleIsItsAddress) {
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
-TEST(GlobalMemory, ZeroSizeBlockAllocatesLocksAndFrees) {
+TEST(GlobalMemory, ZeroSizeMoveableBlockIsDiscardedUntilReallocated) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 0);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalSize(h), 0u);
-  EXPECT_NE(GlobalLock(h), nullptr);
-  GlobalUnlock(h);
-  HGLOBAL grown = GlobalReAlloc(h, 3, kMoveableZeroInit);
-  ASSERT_EQ(grown, h);
+  EXPECT_EQ(GlobalLock(h), nullptr);  // nothing to lock, as on Windows
+  ASSERT_EQ(GlobalReAlloc(h, 3, kMoveableZeroInit), h);
   EXPECT_EQ(GlobalSize(h), 3u);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0] | p[1] | p[2], 0);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(GlobalMemory, ZeroSizeFixedBlockHasAnAddress) {
+  HGLOBAL h = GlobalAlloc(0, 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalLock(h), static_cast<void*>(h));
+  EXPECT_EQ(GlobalSize(h), 0u);
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
@@ -165,5 +175,29 @@ TEST(GlobalMemory, ConcurrentUseKeepsBlocksApart) {
   }
   for (auto& thread : threads) thread.join();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CSSFILTER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CSSFILTER_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(CSSFILTER_TEST_ASAN)
+// The point of moving on every reallocation: a caller that keeps the old
+// pointer is caught at once.
+TEST(GlobalMemoryDeathTest, PointerKeptAcrossReallocIsReported) {
+  EXPECT_DEATH(
+      {
+        HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 8);
+        auto* stale = static_cast<volatile unsigned char*>(GlobalLock(h));
+        GlobalUnlock(h);
+        GlobalReAlloc(h, 64, kMoveableZeroInit);
+        stale[0] = 1;
+      },
+      "heap-use-after-free");
+}
+#endif
 
 }  // namespace

@@ -14,6 +14,13 @@ using GetFilterInfoFn = void (*)(void*);
 using ImportFn = uint16_t (*)(void*, void*, const void*, HGLOBAL*, void*, void*);
 using ExportFn = uint16_t (*)(HGLOBAL, HANDLE, HGLOBAL*, const void*, uint32_t*);
 
+// GetProcAddress gives every entry the same type; the detour through
+// void (*)() is the cast that compilers accept without a warning.
+template <typename Fn>
+Fn entry(FARPROC p) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(p));
+}
+
 // A crash inside the DLL must fail the test run, not end in a debugger
 // that reports success.
 LONG WINAPI exitOnCrash(EXCEPTION_POINTERS*) {
@@ -56,7 +63,7 @@ TEST_F(Dll, OrdinalsNameTheEntryPoints) {
 }
 
 TEST_F(Dll, GetFilterInfoByOrdinalFillsTheDescriptor) {
-  auto getFilterInfo = reinterpret_cast<GetFilterInfoFn>(byOrdinal(7));
+  auto getFilterInfo = entry<GetFilterInfoFn>(byOrdinal(7));
   ASSERT_NE(getFilterInfo, nullptr);
   unsigned char info[64];
   std::memset(info, 0xEE, sizeof info);
@@ -70,8 +77,8 @@ TEST_F(Dll, GetFilterInfoByOrdinalFillsTheDescriptor) {
 }
 
 TEST_F(Dll, ImportAndExportExchangeGlobalBlocks) {
-  auto import = reinterpret_cast<ImportFn>(byOrdinal(5));
-  auto exportCss = reinterpret_cast<ExportFn>(byOrdinal(6));
+  auto import = entry<ImportFn>(byOrdinal(5));
+  auto exportCss = entry<ExportFn>(byOrdinal(6));
   ASSERT_NE(import, nullptr);
   ASSERT_NE(exportCss, nullptr);
 
@@ -90,7 +97,7 @@ TEST_F(Dll, ImportAndExportExchangeGlobalBlocks) {
 }
 
 TEST_F(Dll, ThreadCursorIsRestoredAfterACall) {
-  auto import = reinterpret_cast<ImportFn>(byOrdinal(5));
+  auto import = entry<ImportFn>(byOrdinal(5));
   HCURSOR before = GetCursor();
   HGLOBAL records = nullptr;
   import(nullptr, nullptr, "", &records, nullptr, nullptr);

@@ -73,8 +73,8 @@ Registry& registry() {
 
 std::unique_ptr<unsigned char[]> newStorage(size_t bytes, bool zero) {
   if (bytes > kMaxBlockBytes) return nullptr;
-  // new[] of 0 bytes gives a distinct pointer that owns no byte, so a
-  // zero-size block locks, and any access through it is reported.
+  // new[] of 0 bytes gives a distinct pointer that owns no byte, so a fixed
+  // zero-size block has an address, and any access through it is reported.
   unsigned char* p = zero ? new (std::nothrow) unsigned char[bytes]()
                           : new (std::nothrow) unsigned char[bytes];
   return std::unique_ptr<unsigned char[]>(p);
@@ -192,6 +192,9 @@ void* GlobalLock(HGLOBAL handle) {
   std::lock_guard<std::mutex> lock(r.mutex);
   Block* block = find(r, handle);
   if (block == nullptr) return nullptr;
+  // A moveable block of no bytes is a discarded block on Windows: it has a
+  // handle and can be reallocated, but there is nothing to lock.
+  if (block->moveable && block->size == 0) return nullptr;
   if (block->moveable) ++block->lockCount;
   return block->data.get();
 }
