@@ -36,7 +36,7 @@ if ((${#need[@]})); then
 fi
 
 fuzz_targets=(fuzz_import fuzz_export fuzz_roundtrip)
-suites=(robustness_truncation robustness_fault_sweep robustness_threads)
+suites=(robustness_truncation robustness_fault_sweep robustness_threads robustness_host_pointers)
 
 # reuse DIR FALLBACK SANITIZE: DIR when .ci/run configured it with exactly
 # these sanitizers, FALLBACK otherwise.
