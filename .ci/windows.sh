@@ -32,8 +32,15 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCSSFILTER_BUILD_TOOLS=OFF >/dev/null
+# Keep going past a target that fails, so that one run reports every broken
+# target and still runs the tests that did build; the script fails anyway.
 step "building"
-cmake --build "$build" -j "$jobs"
+build_status=0
+cmake --build "$build" -j "$jobs" -- -k 0 || build_status=$?
+if [ ! -f "$build/bin/cssfilter.dll" ]; then
+  echo "cssfilter.dll was not built" >&2
+  exit 1
+fi
 
 # ---- Wine, headless -----------------------------------------------------------
 # A prefix of our own; CP_ACP follows the locale, so pin one that gives 1252;
@@ -65,5 +72,9 @@ wineboot </dev/null >/dev/null 2>&1
 step "running the tests under Wine"
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 || status=$?
+if [ "$build_status" -ne 0 ]; then
+  echo "the build failed (see above); tests of the failed targets did not run" >&2
+  status=1
+fi
 step "done (status $status)"
 exit "$status"
