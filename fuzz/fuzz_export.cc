@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -68,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzcheck::checkExport(inFile, false, "export to file");
   if (inFile.status == CSSFILTER_STATUS_OK) {
     const hostsim::Bytes written = hostsim::readFd(fd);
-    hostsim::Bytes expected(kPrefix, kPrefix + prefix);
-    expected.insert(expected.end(), inBlock.text.begin(), inBlock.text.end());
-    if (inFile.byteCount != inBlock.byteCount || written != expected)
+    const bool same = written.size() == prefix + inBlock.text.size() &&
+                      std::memcmp(written.data(), kPrefix, prefix) == 0 &&
+                      std::equal(inBlock.text.begin(), inBlock.text.end(), written.begin() + prefix);
+    if (inFile.byteCount != inBlock.byteCount || !same)
       fuzzcheck::fail("export to file", "file differs from the block's text");
   }
   return 0;
