@@ -30,7 +30,6 @@ fi
 step "configuring $build"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
   -DCSSFILTER_BUILD_TOOLS=OFF >/dev/null
 # Keep going past a target that fails, so that one run reports every broken
 # target and still runs the tests that did build; the script fails anyway.

@@ -16,6 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Our own code and tests include windows.h without its min and max macros.
+# Hosts choose for themselves, so this is not a usage requirement of the DLL.
+set(CMAKE_C_FLAGS_INIT "-DWIN32_LEAN_AND_MEAN -DNOMINMAX")
+set(CMAKE_CXX_FLAGS_INIT "-DWIN32_LEAN_AND_MEAN -DNOMINMAX")
+
 # libgcc, libstdc++ and winpthread go into every binary, so the DLL and the
 # test programs need nothing beyond the system's own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
