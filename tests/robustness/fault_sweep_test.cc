@@ -10,7 +10,10 @@
 // position and then only whole flushes of the text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -266,6 +269,42 @@ TEST_F(FaultSweepTest, FileExportFailsWhenTheDocumentCannotBeLocked) {
                                 [] { robust::failNth(Service::kLock, 1); });
   expectCleanFailure(o, CSSFILTER_STATUS_BAD_INPUT, baseline_, "document lock failing");
   EXPECT_EQ(file.written(), "STALE") << "the file was touched before the document was validated";
+}
+
+TEST_F(FaultSweepTest, FileExportFailsWhenTruncationFails) {
+  HostFile file;
+  ASSERT_TRUE(file.reset());
+  const Outcome o = exportUnder(documentOf(robust::smallSheet()), file.fd(),
+                                [] { robust::failNth(Service::kSetEndOfFile, 1); });
+  expectCleanFailure(o, CSSFILTER_STATUS_OUTPUT_FAILED, baseline_, "SetEndOfFile failing");
+  EXPECT_EQ(file.written(), "STALE") << "text was written after the truncation failed";
+}
+
+TEST_F(FaultSweepTest, FileExportFailsOnAShortWrite) {
+  // A file size limit makes the second flush's write() stop short, as a
+  // full disk would; the filter must report it, not count it as delivered.
+  const Bytes document = documentOf(robust::generatedSheet(600));
+  HostFile file;
+  ASSERT_TRUE(file.reset());
+  ASSERT_EQ(exportUnder(document, file.fd(), [] {}).status, CSSFILTER_STATUS_OK);
+  const std::string full = file.written();
+  ASSERT_GT(full.size(), 20000u);
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_TRUE(file.reset());
+  struct rlimit limited = saved;
+  limited.rlim_cur = sizeof HostFile::kHead - 1 + 9000;  // inside the second flush
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const Outcome o = exportUnder(document, file.fd(), [] {});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  expectCleanFailure(o, CSSFILTER_STATUS_OUTPUT_FAILED, baseline_, "short write");
+  const std::string got = file.written();
+  EXPECT_EQ(got.size(), 9000u);
+  EXPECT_EQ(got, full.substr(0, got.size()));
 }
 
 TEST_F(FaultSweepTest, FileThatCannotBeTruncatedFailsWithOutputStatus) {
