@@ -124,12 +124,17 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
   std::lock_guard<std::mutex> lock(r.mutex);
   uintptr_t key;
   if (block.moveable) {
-    key = r.nextHandle;
-    r.nextHandle += kHandleStep;
+    // Skip a value that a fixed block's address happens to occupy.
+    do {
+      key = r.nextHandle;
+      r.nextHandle += kHandleStep;
+    } while (r.blocks.count(key) != 0);
   } else {
     key = reinterpret_cast<uintptr_t>(block.data.get());
   }
-  r.blocks.emplace(key, std::move(block));
+  // A fixed block whose address is already a moveable handle cannot be
+  // told apart from it: fail rather than alias the two.
+  if (!r.blocks.emplace(key, std::move(block)).second) return nullptr;
   return reinterpret_cast<HGLOBAL>(key);
 }
 
@@ -169,6 +174,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
     capacity = 2 * block->capacity;
   auto storage = newStorage(capacity, false);
   if (!storage) return nullptr;
+  // A fixed block is known by its address, which must not be a live handle.
+  if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.get())) != 0)
+    return nullptr;
   unpoisonAll(block->data.get(), block->capacity);
   if (kept > 0) std::memcpy(storage.get(), block->data.get(), kept);
   if (bytes > kept && (flags & GMEM_ZEROINIT)) std::memset(storage.get() + kept, 0, bytes - kept);
@@ -179,9 +187,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
   if (block->moveable) return handle;
 
   // A fixed block's handle is its address: re-register it under the new one.
+  const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.get());
   Block moved = std::move(*block);
   r.blocks.erase(keyOf(handle));
-  const uintptr_t key = reinterpret_cast<uintptr_t>(moved.data.get());
   r.blocks.emplace(key, std::move(moved));
   return reinterpret_cast<HGLOBAL>(key);
 }
