@@ -86,6 +86,36 @@ TEST(GlobalMemory, ReallocMovesDataKeepsContentsAndZeroFillsGrowth) {
   GlobalFree(h);
 }
 
+TEST(GlobalMemory, LargeBlockRegrowthIsZeroFilledEvenInPlace) {
+  // Blocks of several MiB may grow inside spare capacity; shrinking and
+  // growing again must not bring old bytes back.
+  constexpr size_t kBig = size_t{3} << 20, kSmall = size_t{2} << 20;
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, kBig);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0xAB, kBig);
+  GlobalUnlock(h);
+  ASSERT_EQ(GlobalReAlloc(h, kSmall, kMoveableZeroInit), h);
+  ASSERT_EQ(GlobalReAlloc(h, kBig, kMoveableZeroInit), h);
+  EXPECT_EQ(GlobalSize(h), kBig);
+  p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  size_t firstWrong = kBig;
+  for (size_t i = 0; i < kBig && firstWrong == kBig; ++i)
+    if (p[i] != (i < kSmall ? 0xAB : 0)) firstWrong = i;
+  EXPECT_EQ(firstWrong, kBig);
+  GlobalUnlock(h);
+  // Growing step by step keeps every byte written so far.
+  for (size_t size = kBig; size < 4 * kBig; size += kBig / 3) {
+    ASSERT_EQ(GlobalReAlloc(h, size, kMoveableZeroInit), h);
+  }
+  p = static_cast<unsigned char*>(GlobalLock(h));
+  EXPECT_EQ(p[kSmall - 1], 0xAB);
+  EXPECT_EQ(p[kSmall], 0);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
 TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
   ASSERT_NE(GlobalLock(h), nullptr);
@@ -197,6 +227,16 @@ TEST(GlobalMemoryDeathTest, PointerKeptAcrossReallocIsReported) {
         stale[0] = 1;
       },
       "heap-use-after-free");
+}
+TEST(GlobalMemoryDeathTest, AccessPastTheSizeOfALargeBlockIsReported) {
+  EXPECT_DEATH(
+      {
+        HGLOBAL h = GlobalAlloc(kMoveableZeroInit, size_t{3} << 20);
+        GlobalReAlloc(h, size_t{2} << 20, kMoveableZeroInit);  // keeps spare capacity
+        auto* p = static_cast<volatile unsigned char*>(GlobalLock(h));
+        p[size_t{2} << 20] = 1;
+      },
+      "use-after-poison|heap-buffer-overflow");
 }
 #endif
 
