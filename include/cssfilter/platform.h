@@ -10,7 +10,8 @@
  *    GlobalSize gives the requested size.  Handles are kept in a registry,
  *    so that a stale or foreign handle fails to lock (GlobalLock gives NULL)
  *    instead of crashing.  GlobalFree gives NULL on success and the handle
- *    itself on failure.
+ *    itself on failure.  A moveable block of 0 bytes is discarded, as on
+ *    Windows: it has a handle and can be reallocated, but it does not lock.
  *  - File handles are file descriptors: (HANDLE)(intptr_t)fd.
  *  - GetCursor gives the calling thread's current cursor.
  *  - cssfilter_platform_set_screen_dpi sets the horizontal resolution that
