@@ -10,6 +10,7 @@
 #include "export/css_text.h"
 #include "export/export_harness.h"
 #include "support/document_builder.h"
+#include "support/host_platform.h"
 
 namespace cssfilter::testing {
 namespace {
@@ -211,13 +212,21 @@ TEST(StyleConversion, BorderWidthUsesTheScreenResolution) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.dpi) + " dpi, " + std::to_string(c.twips) + " twips");
+#if defined(_WIN32)
+    // Only our own platform layer lets a test choose the resolution; on
+    // Windows the rows for the screen's real resolution run.
+    if (c.dpi != systemScreenDpi()) continue;
+#else
     cssfilter_platform_set_screen_dpi(c.dpi);
+#endif
     std::string css =
         exportOne(StyleBuilder(u"p").set16(at::kBorder, 0xF).set16(at::kBorderWidth, c.twips));
     EXPECT_NE(css.find(std::string("\tborder-width: ") + c.width + ";"), std::string::npos)
         << css;
   }
+#if !defined(_WIN32)
   cssfilter_platform_set_screen_dpi(96);
+#endif
 }
 
 TEST(StyleConversion, ListStyleTypeByNumberingAndBullet) {
