@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_support.h"
+#include "platform/posix/platform_testing.h"
 
 namespace fuzzcheck {
 
@@ -51,6 +52,21 @@ inline void checkExport(const hostsim::ExportResult& r, bool blockMode, const ch
   for (uint8_t c : r.text)
     if (c == 0) fail(what, "NUL inside the exported text");
 }
+
+// Global blocks are kept by the platform's handle registry, so a leaked
+// handle is reachable memory that a leak checker never reports; count them
+// instead.  Constructed before the calls of one input, checked after them.
+class BlockAudit {
+ public:
+  BlockAudit() : live_(cssfilter_platform_test_live_blocks()) {}
+  ~BlockAudit() {
+    if (cssfilter_platform_test_live_blocks() != live_) fail("global blocks", "a block leaked");
+    if (cssfilter_platform_test_locked_blocks() != 0) fail("global blocks", "a block was left locked");
+  }
+
+ private:
+  size_t live_;
+};
 
 }  // namespace fuzzcheck
 

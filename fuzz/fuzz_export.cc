@@ -37,6 +37,7 @@ int outputFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzcheck::BlockAudit audit;
   if (size == 0) return 0;
   const uint8_t control = data[0];
   hostsim::Bytes document;

@@ -20,6 +20,7 @@
 #include "host_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzcheck::BlockAudit audit;
   uint8_t mode = 0;
   if (size > 0 && data[0] >= 1 && data[0] <= 3) {
     mode = data[0];

@@ -11,6 +11,7 @@
 #include "host_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzcheck::BlockAudit audit;
   const hostsim::ImportResult first =
       hostsim::importText(std::string(reinterpret_cast<const char*>(data), size));
   fuzzcheck::checkImport(first, "first import");
