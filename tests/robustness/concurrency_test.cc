@@ -75,6 +75,9 @@ TEST(ConcurrencyTest, ParallelCallsGiveTheSerialBytes) {
       // Each thread walks the inputs in its own order, so that different
       // sheets and documents are in flight at the same moment.
       const size_t s = static_cast<size_t>(t + round) % w.sheets.size();
+      // The wait cursor belongs to the calling thread: every call must give
+      // this thread back the cursor it had, whatever the others do.
+      const HANDLE cursor = GetCursor();
       const hostsim::ImportResult in = hostsim::importText(w.sheets[s]);
       if (in.status != CSSFILTER_STATUS_OK || in.block != w.imported[s])
         note("thread " + std::to_string(t) + " round " + std::to_string(round) + ": import of sheet " +
@@ -95,6 +98,8 @@ TEST(ConcurrencyTest, ParallelCallsGiveTheSerialBytes) {
       if (text != w.exported[d])
         note("thread " + std::to_string(t) + " round " + std::to_string(round) + ": export of document " +
              std::to_string(d) + " differs");
+      if (GetCursor() != cursor)
+        note("thread " + std::to_string(t) + " round " + std::to_string(round) + ": cursor not restored");
       calls += 2;
     }
     if (fd >= 0) close(fd);
