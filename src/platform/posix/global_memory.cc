@@ -8,18 +8,24 @@
 //
 // Reallocating a small moveable block always gives it new storage and frees
 // the old, so that a caller that keeps a pointer across GlobalReAlloc reads
-// freed memory, which AddressSanitizer and valgrind report.  A large block
-// (over kAlwaysMoveBytes) grows inside a capacity that doubles when it runs
-// out, so that a host or filter growing a block batch by batch stays linear
-// instead of copying the whole block at every step; under AddressSanitizer
-// the spare capacity is poisoned, so an access past the requested size is
-// still reported.
+// freed memory, which AddressSanitizer and valgrind report.  A large
+// moveable block (over kAlwaysMoveBytes) lives in an anonymous mapping of
+// its own that grows with mremap: the kernel moves page tables instead of
+// the bytes, and fresh pages come zeroed, so a block grown batch by batch
+// costs neither a copy nor a clearing per batch.  Bytes of a mapping past
+// the block's size are kept zero (shrinking clears them), which is what
+// GMEM_ZEROINIT asks of later growth; under AddressSanitizer they are
+// poisoned, so an access past the requested size is still reported.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "cssfilter/platform.h"
 
@@ -47,14 +53,92 @@ constexpr size_t kMaxBlockBytes = size_t{1} << 34;
 constexpr uintptr_t kHandleBase = uintptr_t{0x7c5f} << 32;
 constexpr uintptr_t kHandleStep = 16;
 
-// Blocks up to this size move on every reallocation; larger ones keep
-// spare capacity.
-constexpr size_t kAlwaysMoveBytes = size_t{1} << 20;
+// Moveable blocks up to this size move on every reallocation; larger ones
+// are mapped.
+constexpr size_t kAlwaysMoveBytes = size_t{64} << 10;
+
+size_t roundUpToPage(size_t bytes) {
+  static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// The bytes of one block: heap memory from new[], or a private anonymous
+// mapping whose length (the capacity) is a whole number of pages.
+class Storage {
+ public:
+  Storage() = default;
+  Storage(Storage&& other) noexcept { *this = std::move(other); }
+  Storage& operator=(Storage&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      capacity_ = std::exchange(other.capacity_, 0);
+      mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+  }
+  ~Storage() { release(); }
+
+  static Storage onHeap(size_t bytes, bool zero) {
+    Storage s;
+    if (bytes > kMaxBlockBytes) return s;
+    // new[] of 0 bytes gives a distinct pointer that owns no byte, so a
+    // fixed zero-size block has an address, and any access through it is
+    // reported.
+    s.data_ = zero ? new (std::nothrow) unsigned char[bytes]()
+                   : new (std::nothrow) unsigned char[bytes];
+    if (s.data_ != nullptr) s.capacity_ = bytes;
+    return s;
+  }
+
+  // Zero-filled by the kernel.
+  static Storage mapping(size_t bytes) {
+    Storage s;
+    if (bytes == 0 || bytes > kMaxBlockBytes) return s;
+    const size_t length = roundUpToPage(bytes);
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return s;
+    s.data_ = static_cast<unsigned char*>(p);
+    s.capacity_ = length;
+    s.mapped_ = true;
+    return s;
+  }
+
+  // Grows a mapping to hold bytes, moving it if need be; the new pages are
+  // zero.  False, with the mapping unchanged, when that is impossible.
+  bool growMapping(size_t bytes) {
+    if (bytes > kMaxBlockBytes) return false;
+    const size_t length = roundUpToPage(bytes);
+    void* p = mremap(data_, capacity_, length, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) return false;
+    data_ = static_cast<unsigned char*>(p);
+    capacity_ = length;
+    return true;
+  }
+
+  explicit operator bool() const { return data_ != nullptr; }
+  unsigned char* data() const { return data_; }
+  size_t capacity() const { return capacity_; }
+  bool mapped() const { return mapped_; }
+
+ private:
+  void release() {
+    if (data_ == nullptr) return;
+    if (mapped_)
+      munmap(data_, capacity_);
+    else
+      delete[] data_;
+    data_ = nullptr;
+  }
+
+  unsigned char* data_ = nullptr;
+  size_t capacity_ = 0;
+  bool mapped_ = false;
+};
 
 struct Block {
-  std::unique_ptr<unsigned char[]> data;
+  Storage data;
   size_t size = 0;
-  size_t capacity = 0;  // bytes owned by data; at least size
   unsigned lockCount = 0;
   bool moveable = false;
 };
@@ -69,15 +153,6 @@ Registry& registry() {
   // Never destroyed: hosts may free blocks from their own static destructors.
   static Registry* instance = new Registry;
   return *instance;
-}
-
-std::unique_ptr<unsigned char[]> newStorage(size_t bytes, bool zero) {
-  if (bytes > kMaxBlockBytes) return nullptr;
-  // new[] of 0 bytes gives a distinct pointer that owns no byte, so a fixed
-  // zero-size block has an address, and any access through it is reported.
-  unsigned char* p = zero ? new (std::nothrow) unsigned char[bytes]()
-                          : new (std::nothrow) unsigned char[bytes];
-  return std::unique_ptr<unsigned char[]>(p);
 }
 
 // Marks [size, capacity) of a block as off limits to sanitized code.
@@ -104,6 +179,27 @@ Block* find(Registry& r, HGLOBAL handle) {
   return it == r.blocks.end() ? nullptr : &it->second;
 }
 
+// Shrinks a block where it stands.  A mapping's bytes past the size stay
+// zero, so that growing it again needs no clearing.
+void shrinkInPlace(Block& block, size_t bytes) {
+  if (block.data.mapped()) std::memset(block.data.data() + bytes, 0, block.size - bytes);
+  block.size = bytes;
+  poisonSpare(block.data.data(), block.size, block.data.capacity());
+}
+
+// Resizes a mapped block; false when the mapping cannot grow.
+bool resizeMapping(Block& block, size_t bytes) {
+  if (bytes <= block.size) {
+    shrinkInPlace(block, bytes);
+    return true;
+  }
+  unpoisonAll(block.data.data(), block.data.capacity());
+  const bool fits = bytes <= block.data.capacity() || block.data.growMapping(bytes);
+  if (fits) block.size = bytes;
+  poisonSpare(block.data.data(), block.size, block.data.capacity());
+  return fits;
+}
+
 }  // namespace
 }  // namespace cssfilter::platform::posix
 
@@ -114,11 +210,13 @@ extern "C" {
 HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
   if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC)) return nullptr;
   Block block;
-  block.data = newStorage(bytes, (flags & GMEM_ZEROINIT) != 0);
+  block.moveable = (flags & GMEM_MOVEABLE) != 0;
+  block.data = block.moveable && bytes > kAlwaysMoveBytes
+                   ? Storage::mapping(bytes)
+                   : Storage::onHeap(bytes, (flags & GMEM_ZEROINIT) != 0);
   if (!block.data) return nullptr;
   block.size = bytes;
-  block.capacity = bytes;
-  block.moveable = (flags & GMEM_MOVEABLE) != 0;
+  poisonSpare(block.data.data(), block.size, block.data.capacity());
 
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
@@ -130,7 +228,7 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
       r.nextHandle += kHandleStep;
     } while (r.blocks.count(key) != 0);
   } else {
-    key = reinterpret_cast<uintptr_t>(block.data.get());
+    key = reinterpret_cast<uintptr_t>(block.data.data());
   }
   // A fixed block whose address is already a moveable handle cannot be
   // told apart from it: fail rather than alias the two.
@@ -152,42 +250,30 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
                                        : (flags & GMEM_MOVEABLE) != 0;
   if (!mayMove) {
     if (bytes > block->size) return nullptr;
-    block->size = bytes;
-    poisonSpare(block->data.get(), block->size, block->capacity);
+    shrinkInPlace(*block, bytes);
     return handle;
   }
+  if (block->data.mapped()) return resizeMapping(*block, bytes) ? handle : nullptr;
 
   const size_t kept = bytes < block->size ? bytes : block->size;
-  const bool large = block->moveable && bytes > kAlwaysMoveBytes;
-  if (large && bytes <= block->capacity) {
-    // In place: the bytes beyond the old size may hold data of an earlier,
-    // larger size, so growth is cleared like fresh storage.
-    unpoisonAll(block->data.get(), block->capacity);
-    if (bytes > kept && (flags & GMEM_ZEROINIT)) std::memset(block->data.get() + kept, 0, bytes - kept);
-    block->size = bytes;
-    poisonSpare(block->data.get(), block->size, block->capacity);
-    return handle;
-  }
-
-  size_t capacity = bytes;
-  if (large && block->capacity <= kMaxBlockBytes / 2 && 2 * block->capacity > bytes)
-    capacity = 2 * block->capacity;
-  auto storage = newStorage(capacity, false);
+  const bool toMapping = block->moveable && bytes > kAlwaysMoveBytes;
+  Storage storage = toMapping ? Storage::mapping(bytes) : Storage::onHeap(bytes, false);
   if (!storage) return nullptr;
   // A fixed block is known by its address, which must not be a live handle.
-  if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.get())) != 0)
+  if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.data())) != 0)
     return nullptr;
-  unpoisonAll(block->data.get(), block->capacity);
-  if (kept > 0) std::memcpy(storage.get(), block->data.get(), kept);
-  if (bytes > kept && (flags & GMEM_ZEROINIT)) std::memset(storage.get() + kept, 0, bytes - kept);
+  unpoisonAll(block->data.data(), block->data.capacity());
+  if (kept > 0) std::memcpy(storage.data(), block->data.data(), kept);
+  // A fresh mapping is zero already.
+  if (!toMapping && bytes > kept && (flags & GMEM_ZEROINIT))
+    std::memset(storage.data() + kept, 0, bytes - kept);
   block->data = std::move(storage);
   block->size = bytes;
-  block->capacity = capacity;
-  poisonSpare(block->data.get(), block->size, block->capacity);
+  poisonSpare(block->data.data(), block->size, block->data.capacity());
   if (block->moveable) return handle;
 
   // A fixed block's handle is its address: re-register it under the new one.
-  const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.get());
+  const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.data());
   Block moved = std::move(*block);
   r.blocks.erase(keyOf(handle));
   r.blocks.emplace(key, std::move(moved));
@@ -204,7 +290,7 @@ void* GlobalLock(HGLOBAL handle) {
   // handle and can be reallocated, but there is nothing to lock.
   if (block->moveable && block->size == 0) return nullptr;
   if (block->moveable) ++block->lockCount;
-  return block->data.get();
+  return block->data.data();
 }
 
 int GlobalUnlock(HGLOBAL handle) {
@@ -230,8 +316,8 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   auto it = r.blocks.find(keyOf(handle));
   if (it == r.blocks.end()) return handle;
   // Free the storage outside the lock; the registry entry goes now.
-  std::unique_ptr<unsigned char[]> storage = std::move(it->second.data);
-  unpoisonAll(storage.get(), it->second.capacity);
+  Storage storage = std::move(it->second.data);
+  unpoisonAll(storage.data(), storage.capacity());
   r.blocks.erase(it);
   lock.unlock();
   return nullptr;

@@ -87,6 +87,9 @@ size_t copyWithinPage(const void* p, void* out, size_t capacity) {
 }  // namespace cssfilter::platform::posix
 
 using cssfilter::platform::posix::copyWithinPage;
+using cssfilter::platform::posix::kBatchPages;
+using cssfilter::platform::posix::kUserSpaceEnd;
+using cssfilter::platform::posix::pageSize;
 using cssfilter::platform::posix::probePages;
 using cssfilter::platform::posix::rangeIsPlausible;
 
@@ -109,15 +112,34 @@ int IsBadWritePtr(void* p, size_t bytes) {
 int IsBadStringPtrA(const char* p, size_t maxBytes) {
   if (maxBytes == 0) return 0;
   if (p == nullptr) return 1;
-  char chunk[4096];
+  // Texts run to megabytes: probe a batch of pages with one call and then
+  // search them in place.  Only a batch with a bad page is searched page by
+  // page through copies, so that a terminator before the bad page still
+  // counts.
+  const size_t page = pageSize();
+  auto at = reinterpret_cast<uintptr_t>(p);
   size_t left = maxBytes;
-  const char* at = p;
   while (left > 0) {
-    const size_t got = copyWithinPage(at, chunk, left < sizeof chunk ? left : sizeof chunk);
-    if (got == 0) return 1;
-    if (std::memchr(chunk, 0, got) != nullptr) return 0;
-    at += got;
-    left -= got;
+    if (at >= kUserSpaceEnd) return 1;
+    size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
+    if (span > left) span = left;
+    if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
+    const auto* text = reinterpret_cast<const char*>(at);
+    if (probePages(at, span, false)) {
+      if (std::memchr(text, 0, span) != nullptr) return 0;
+    } else {
+      char chunk[4096];
+      size_t searched = 0;
+      while (searched < span) {
+        const size_t want = span - searched < sizeof chunk ? span - searched : sizeof chunk;
+        const size_t got = copyWithinPage(text + searched, chunk, want);
+        if (got == 0) return 1;
+        if (std::memchr(chunk, 0, got) != nullptr) return 0;
+        searched += got;
+      }
+    }
+    at += span;
+    left -= span;
   }
   return 0;
 }
