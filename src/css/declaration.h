@@ -2,11 +2,12 @@
 #ifndef CSSFILTER_CSS_DECLARATION_H_
 #define CSSFILTER_CSS_DECLARATION_H_
 
-#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "css/model_memory.h"
 #include "css/property_registry.h"
 
 namespace cssfilter::css {
@@ -43,7 +44,9 @@ class DisplayDecl final : public Declaration {
   using Declaration::Declaration;
 };
 
-using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
+// A declaration list keeps its memory, and the parser its declarations, in
+// the memory resource it was made with (see model_memory.h).
+using DeclarationList = std::pmr::vector<Owned<Declaration>>;
 
 }  // namespace cssfilter::css
 

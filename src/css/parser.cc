@@ -14,7 +14,7 @@ namespace {
 // is allocated once instead of growing step by step.
 template <typename List>
 List takeExact(List& scratch) {
-  List exact;
+  List exact(scratch.get_allocator());
   exact.reserve(scratch.size());
   for (auto& element : scratch) exact.push_back(std::move(element));
   scratch.clear();
@@ -33,8 +33,10 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
 
   // The pending results of the current rule.  "No list" (a prelude or block
   // that was empty) differs from an empty list: only two lists make a rule.
-  SelectorList selectors;
-  DeclarationList declarations;
+  // Both lists, and so every rule, selector and declaration made from them,
+  // live in the style sheet's arena.
+  SelectorList selectors(sheet.arena());
+  DeclarationList declarations(sheet.arena());
   bool haveSelectors = false;
 
   // Real style sheets carry a rule per 60 to 200 bytes; room for one per

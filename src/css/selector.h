@@ -7,10 +7,12 @@
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
-#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "css/model_memory.h"
 
 namespace cssfilter::css {
 
@@ -87,16 +89,21 @@ class HashSelector final : public SimpleSelector {
   std::string text_;
 };
 
-using SelectorList = std::vector<std::unique_ptr<Selector>>;
+// As DeclarationList: memory and, from the parser, selectors in the list's
+// memory resource.
+using SelectorList = std::pmr::vector<Owned<Selector>>;
 
 // Builds the selector for one normalised prelude piece: "*" is a wildcard,
 // a piece with "." splits at the first "." into a DotSelector, else one with
 // "#" splits at the first "#" into a HashSelector, anything else is simple.
-// The selector text always equals the piece.
-std::unique_ptr<Selector> selectorFromPiece(std::string_view piece);
+// The selector text always equals the piece.  The selector is built in
+// memory (see model_memory.h; null: the heap).
+Owned<Selector> selectorFromPiece(std::string_view piece,
+                                  std::pmr::memory_resource* memory = nullptr);
 // The same, given the positions of the first "." and the first "#" in piece
 // (npos where there is none).
-std::unique_ptr<Selector> selectorFromPiece(std::string_view piece, size_t dot, size_t hash);
+Owned<Selector> selectorFromPiece(std::string_view piece, size_t dot, size_t hash,
+                                  std::pmr::memory_resource* memory = nullptr);
 
 }  // namespace cssfilter::css
 

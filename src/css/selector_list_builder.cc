@@ -108,10 +108,11 @@ bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
     }
     const std::string_view piece = prelude.substr(start, i - start);
     if (!piece.empty()) {
+      std::pmr::memory_resource* const memory = list.get_allocator().resource();
       if (space) {
-        list.push_back(selectorFromPiece(normalise(piece)));
+        list.push_back(selectorFromPiece(normalise(piece), memory));
       } else {
-        list.push_back(selectorFromPiece(piece, dot, hash));
+        list.push_back(selectorFromPiece(piece, dot, hash, memory));
       }
     }
     if (i >= n) break;

@@ -21,7 +21,8 @@ class SelectorListBuilder {
  public:
   // Appends the selectors of prelude to list.  Gives false, and appends
   // nothing, when the prelude is empty: then there is no list at all, which
-  // is not the same as a list that came out with no selector.
+  // is not the same as a list that came out with no selector.  The
+  // selectors are built in the list's memory resource.
   bool build(std::string_view prelude, SelectorList& list);
 
   // The normalised form of one piece, as described above; the piece holds no

@@ -13,26 +13,28 @@ const StyleFactory& StyleFactory::instance() {
   return factory;
 }
 
-std::unique_ptr<Selector> StyleFactory::createSimpleSelector(std::string_view text) const {
-  return std::make_unique<SimpleSelector>(std::string(text));
+Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
+                                                   std::pmr::memory_resource* memory) const {
+  return makeOwned<SimpleSelector>(memory, std::string(text));
 }
 
-std::unique_ptr<Selector> StyleFactory::createWildcardSelector() const {
-  return std::make_unique<WildcardSelector>();
+Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* memory) const {
+  return makeOwned<WildcardSelector>(memory);
 }
 
-std::unique_ptr<Selector> StyleFactory::createDotSelector(std::string_view element,
-                                                          std::string_view className) const {
-  return std::make_unique<DotSelector>(element, className);
+Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
+                                                std::string_view className,
+                                                std::pmr::memory_resource* memory) const {
+  return makeOwned<DotSelector>(memory, element, className);
 }
 
-std::unique_ptr<Selector> StyleFactory::createHashSelector(std::string_view element,
-                                                           std::string_view id) const {
-  return std::make_unique<HashSelector>(element, id);
+Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
+                                                 std::pmr::memory_resource* memory) const {
+  return makeOwned<HashSelector>(memory, element, id);
 }
 
-std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id,
-                                                             std::string_view text) const {
+Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,
+                                                   std::pmr::memory_resource* memory) const {
   if (!text.empty() && isQuote(text.front()) && isQuote(text.back())) {
     text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
   }
@@ -40,24 +42,25 @@ std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id,
   switch (id) {
     case prop::kColor:
     case prop::kBackgroundColor:
-      return std::make_unique<ColorDecl>(id, std::move(value));
+      return makeOwned<ColorDecl>(memory, id, std::move(value));
     case prop::kDisplay:
-      return std::make_unique<DisplayDecl>(id, std::move(value));
+      return makeOwned<DisplayDecl>(memory, id, std::move(value));
     default:
-      return std::make_unique<Declaration>(id, std::move(value));
+      return makeOwned<Declaration>(memory, id, std::move(value));
   }
 }
 
-std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id,
-                                                             const char* text) const {
+Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, const char* text,
+                                                   std::pmr::memory_resource* memory) const {
   if (text == nullptr) return nullptr;
-  return createDeclaration(id, std::string_view(text));
+  return createDeclaration(id, std::string_view(text), memory);
 }
 
-std::unique_ptr<Rule> StyleFactory::createRule(SelectorList* selectors,
-                                               DeclarationList* declarations) const {
-  if (selectors == nullptr || declarations == nullptr) return std::make_unique<Rule>();
-  return std::make_unique<Rule>(std::move(*selectors), std::move(*declarations));
+Owned<Rule> StyleFactory::createRule(SelectorList* selectors,
+                                     DeclarationList* declarations) const {
+  if (selectors == nullptr || declarations == nullptr) return makeOwned<Rule>(nullptr);
+  return makeOwned<Rule>(selectors->get_allocator().resource(), std::move(*selectors),
+                         std::move(*declarations));
 }
 
 }  // namespace cssfilter::css

@@ -1,10 +1,13 @@
 // StyleFactory: the one way the parser and the export conversion create
 // rules, selectors and declarations.  It holds no data; the shared instance
 // is created on first use (thread-safe) and lives until unload.
+//
+// Every creation takes the memory resource to build in (see
+// model_memory.h); without one, objects come from the heap.
 #ifndef CSSFILTER_CSS_STYLE_FACTORY_H_
 #define CSSFILTER_CSS_STYLE_FACTORY_H_
 
-#include <memory>
+#include <memory_resource>
 #include <string_view>
 
 #include "css/declaration.h"
@@ -17,25 +20,28 @@ class StyleFactory {
  public:
   static const StyleFactory& instance();
 
-  std::unique_ptr<Selector> createSimpleSelector(std::string_view text) const;
-  std::unique_ptr<Selector> createWildcardSelector() const;
-  std::unique_ptr<Selector> createDotSelector(std::string_view element,
-                                              std::string_view className) const;
-  std::unique_ptr<Selector> createHashSelector(std::string_view element,
-                                               std::string_view id) const;
+  Owned<Selector> createSimpleSelector(std::string_view text,
+                                       std::pmr::memory_resource* memory = nullptr) const;
+  Owned<Selector> createWildcardSelector(std::pmr::memory_resource* memory = nullptr) const;
+  Owned<Selector> createDotSelector(std::string_view element, std::string_view className,
+                                    std::pmr::memory_resource* memory = nullptr) const;
+  Owned<Selector> createHashSelector(std::string_view element, std::string_view id,
+                                     std::pmr::memory_resource* memory = nullptr) const;
 
   // Copies text, removes one pair of enclosing quotes (a double quote or an
   // apostrophe at each end, not necessarily the same; a lone quote becomes
   // empty) and makes a ColorDecl for "color" and "background-color", a
   // DisplayDecl for "display", a Declaration otherwise.  No validation.
-  std::unique_ptr<Declaration> createDeclaration(PropertyId id, std::string_view text) const;
+  Owned<Declaration> createDeclaration(PropertyId id, std::string_view text,
+                                       std::pmr::memory_resource* memory = nullptr) const;
   // The same for a NUL-terminated text; null gives no declaration.
-  std::unique_ptr<Declaration> createDeclaration(PropertyId id, const char* text) const;
+  Owned<Declaration> createDeclaration(PropertyId id, const char* text,
+                                       std::pmr::memory_resource* memory = nullptr) const;
 
-  // A rule that takes over the lists' elements; with either list missing,
-  // a rule with two empty lists.
-  std::unique_ptr<Rule> createRule(SelectorList* selectors,
-                                   DeclarationList* declarations) const;
+  // A rule that takes over the lists' elements, built in the selector
+  // list's memory resource; with either list missing, a rule with two empty
+  // lists, from the heap.
+  Owned<Rule> createRule(SelectorList* selectors, DeclarationList* declarations) const;
 
  private:
   StyleFactory() = default;

@@ -41,7 +41,7 @@ void Stylesheet::reserve(size_t rules) {
   rulesByName_.reserve(rules);
 }
 
-void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
+void Stylesheet::addRule(Owned<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
   for (const auto& selector : rule->selectors()) {

@@ -7,10 +7,15 @@
 // and no universal match ("*" names only the style "*").  An index from
 // selector text to rules keeps a lookup proportional to the rules that carry
 // the name, not to the whole sheet.
+//
+// The style sheet also owns the arena in which the parser builds its rules,
+// selectors and declarations (see model_memory.h); rules built elsewhere
+// come from the heap and are owned the same way.
 #ifndef CSSFILTER_CSS_STYLESHEET_H_
 #define CSSFILTER_CSS_STYLESHEET_H_
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,13 +37,13 @@ class Stylesheet {
   // Appends rule; the style sheet owns it from then on.  Null is ignored.
   // Rules added after a name was resolved are not seen by that name's cached
   // style.
-  void addRule(std::unique_ptr<Rule> rule);
+  void addRule(Owned<Rule> rule);
 
   // Makes room for about rules rules and as many names, so that filling the
   // style sheet does not grow its tables step by step.  Only a hint.
   void reserve(size_t rules);
 
-  const std::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  const std::vector<Owned<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
 
   // The resolved style of name, built on first request and cached.  The
@@ -49,8 +54,14 @@ class Stylesheet {
   // declaration order, duplicates included.  The rules keep ownership.
   std::vector<const Declaration*> declarationsFor(std::string_view name) const;
 
+  // The arena for objects that live exactly as long as this style sheet;
+  // it frees nothing before the style sheet is destroyed.
+  std::pmr::memory_resource* arena() { return &arena_; }
+
  private:
-  std::vector<std::unique_ptr<Rule>> rules_;
+  // Declared first, so that it is released after every object built in it.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::vector<Owned<Rule>> rules_;
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
   std::unique_ptr<ResolvedStyle> resolve(std::string_view name, uint32_t number);

@@ -80,7 +80,10 @@ void addDeclaration(css::DeclarationList& list, std::string_view name, std::stri
 void addDeclaration(css::DeclarationList& list, PropertyId id, std::string_view value) {
   value = trimEnd(value);
   if (!isValidValue(id, value)) return;
-  list.push_back(css::StyleFactory::instance().createDeclaration(id, value));
+  // The declaration goes where its list keeps its memory: the style
+  // sheet's arena during a parse.
+  list.push_back(
+      css::StyleFactory::instance().createDeclaration(id, value, list.get_allocator().resource()));
 }
 
 }  // namespace cssfilter::values

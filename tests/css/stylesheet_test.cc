@@ -16,7 +16,7 @@ namespace {
 const StyleFactory& factory() { return StyleFactory::instance(); }
 
 // A rule from selector texts and (id, value) pairs.
-std::unique_ptr<Rule> rule(std::vector<std::string> names,
+Owned<Rule> rule(std::vector<std::string> names,
                            std::vector<std::pair<PropertyId, std::string>> decls) {
   SelectorList selectors;
   for (const auto& name : names) selectors.push_back(selectorFromPiece(name));

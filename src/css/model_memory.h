@@ -1,0 +1,67 @@
+// Where the objects of a style model live, and how they are released.
+//
+// A parsed style sheet holds tens of thousands of rules, selectors and
+// declarations that all die together with it.  Allocating each from the heap
+// and freeing each again costs more than the parse itself, so the parser
+// builds them in the style sheet's arena (a monotonic memory resource: it
+// hands out memory by bumping a pointer and frees it all at once).  Objects
+// that other code builds one by one (export, tests) still come from the
+// heap.  The two kinds share one owning pointer type, Owned<T>, whose
+// deleter knows which kind it holds: an arena object is only destroyed (its
+// memory goes with the arena), a heap object is deleted.
+//
+// Which kind an object is follows from the memory resource it was asked to
+// use: null or the default resource means the heap; any other resource must
+// free nothing before it is itself destroyed (a monotonic resource), and
+// must outlive every object built in it.
+#ifndef CSSFILTER_CSS_MODEL_MEMORY_H_
+#define CSSFILTER_CSS_MODEL_MEMORY_H_
+
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <utility>
+
+namespace cssfilter::css {
+
+class ModelDelete {
+ public:
+  ModelDelete() = default;
+  explicit ModelDelete(bool inArena) : inArena_(inArena) {}
+  // A template, so that one deleter type serves a base pointer and a
+  // derived one alike: an Owned<Derived> converts to an Owned<Base>.
+  template <typename T>
+  void operator()(T* object) const {
+    if (inArena_)
+      object->~T();
+    else
+      delete object;
+  }
+
+ private:
+  bool inArena_ = false;
+};
+
+template <typename T>
+using Owned = std::unique_ptr<T, ModelDelete>;
+
+// True when memory names an arena rather than the heap.
+inline bool isArena(std::pmr::memory_resource* memory) {
+  return memory != nullptr && memory != std::pmr::get_default_resource();
+}
+
+// Builds a T in memory (see above) and gives it with the matching deleter.
+// T must be destroyed through a virtual destructor if it is ever held as a
+// base, as the model's polymorphic classes are.
+template <typename T, typename... Args>
+Owned<T> makeOwned(std::pmr::memory_resource* memory, Args&&... args) {
+  if (!isArena(memory)) return Owned<T>(new T(std::forward<Args>(args)...), ModelDelete(false));
+  void* place = memory->allocate(sizeof(T), alignof(T));
+  // The arena reclaims the memory with everything else if construction
+  // throws; nothing is leaked.
+  return Owned<T>(::new (place) T(std::forward<Args>(args)...), ModelDelete(true));
+}
+
+}  // namespace cssfilter::css
+
+#endif  // CSSFILTER_CSS_MODEL_MEMORY_H_
