@@ -141,7 +141,9 @@ class FaultSweepTest : public ::testing::Test {
   void sweepImport(const std::string& css, Service service, const std::string& label) {
     ASSERT_EQ(importUnder(css, [] { robust::resetCalls(); }).status, CSSFILTER_STATUS_OK) << label;
     const unsigned uses = robust::calls(service);
-    if (service != Service::kWrite) {
+    // Every import allocates and locks its block; only a sheet that passes
+    // a staging batch grows it.
+    if (service != Service::kReAlloc || label == "generated sheet") {
       ASSERT_GT(uses, 0u) << label << ": import never used " << nameOf(service);
     }
     for (unsigned n = 1; n <= uses; ++n) {
@@ -207,17 +209,22 @@ class FaultSweepTest : public ::testing::Test {
   size_t baseline_ = 0;
 };
 
-// The sheets every sweep runs: the bundled one, a generated one that passes
-// several staging batches and several flushes, and a real-world one.
+// The sheets the sweeps run: the bundled one, a generated one that passes
+// several staging batches and several flushes, and real-world ones: every
+// sheet of the corpus for the sweeps of global memory and writes, which are
+// a few dozen calls each, bootstrap alone for the sweeps of ordinary memory.
 struct Sheet {
   std::string label;
   std::string css;
 };
 
-std::vector<Sheet> sweepSheets() {
+std::vector<Sheet> sweepSheets(bool wholeCorpus) {
   std::vector<Sheet> sheets = {{"bundled sheet", robust::smallSheet()},
                                {"generated sheet", robust::generatedSheet(600)}};
-  if (auto css = robust::corpusSheet("bootstrap-5.3.9.bootstrap.css")) sheets.push_back({"bootstrap", *css});
+  for (const std::string& name : robust::corpusSheetNames()) {
+    if (!wholeCorpus && name != "bootstrap-5.3.9.bootstrap.css") continue;
+    if (auto css = robust::corpusSheet(name)) sheets.push_back({name, *css});
+  }
   return sheets;
 }
 
@@ -229,10 +236,9 @@ Bytes documentOf(const std::string& css) {
 }
 
 TEST_F(FaultSweepTest, ImportSurvivesEveryFailingGlobalMemoryCall) {
-  for (const Sheet& sheet : sweepSheets()) {
+  for (const Sheet& sheet : sweepSheets(true)) {
     for (Service s : {Service::kAlloc, Service::kReAlloc, Service::kLock}) {
       SCOPED_TRACE(sheet.label + " / " + nameOf(s));
-      if (s == Service::kReAlloc && sheet.label == "bundled sheet") continue;  // one batch: no growth
       sweepImport(sheet.css, s, sheet.label);
       if (HasFailure()) return;
     }
@@ -244,7 +250,7 @@ TEST_F(FaultSweepTest, BlockExportSurvivesEveryFailingGlobalMemoryCall) {
   const Bytes sample = hostsim::sampleRecords(&count);
   std::vector<std::pair<std::string, Bytes>> documents = {
       {"sample document", hostsim::wrapRecords(sample, count)}};
-  for (const Sheet& sheet : sweepSheets()) documents.emplace_back(sheet.label, documentOf(sheet.css));
+  for (const Sheet& sheet : sweepSheets(true)) documents.emplace_back(sheet.label, documentOf(sheet.css));
   for (const auto& [label, document] : documents) {
     for (Service s : {Service::kAlloc, Service::kReAlloc, Service::kLock}) {
       SCOPED_TRACE(label + " / " + nameOf(s));
@@ -255,7 +261,7 @@ TEST_F(FaultSweepTest, BlockExportSurvivesEveryFailingGlobalMemoryCall) {
 }
 
 TEST_F(FaultSweepTest, FileExportKeepsOnlyWholeFlushesWhenAWriteFails) {
-  for (const Sheet& sheet : sweepSheets()) {
+  for (const Sheet& sheet : sweepSheets(true)) {
     SCOPED_TRACE(sheet.label);
     sweepExportToFile(documentOf(sheet.css), sheet.label);
     if (HasFailure()) return;
@@ -355,7 +361,7 @@ void sweepOrdinaryMemory(Call call, size_t samples, size_t baseline, const std::
 }
 
 TEST_F(FaultSweepTest, ImportSurvivesExhaustedMemory) {
-  for (const Sheet& sheet : sweepSheets()) {
+  for (const Sheet& sheet : sweepSheets(false)) {
     SCOPED_TRACE(sheet.label);
     const size_t samples = sheet.label == "bundled sheet" ? SIZE_MAX : 400;
     sweepOrdinaryMemory([&](auto arm) { return importUnder(sheet.css, arm); }, samples, baseline_,

@@ -46,7 +46,7 @@ std::optional<std::string> corpusSheet(const std::string& fileName) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> corpusSheets() {
+std::vector<std::string> corpusSheetNames() {
   std::vector<std::pair<uintmax_t, std::string>> found;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(CSSFILTER_CORPUS_DIR, ec)) {
@@ -54,8 +54,14 @@ std::vector<std::string> corpusSheets() {
       found.emplace_back(entry.file_size(), entry.path().filename().string());
   }
   std::sort(found.rbegin(), found.rend());
+  std::vector<std::string> names;
+  for (auto& [size, name] : found) names.push_back(std::move(name));
+  return names;
+}
+
+std::vector<std::string> corpusSheets() {
   std::vector<std::string> sheets;
-  for (const auto& [size, name] : found) {
+  for (const std::string& name : corpusSheetNames()) {
     if (auto text = corpusSheet(name)) sheets.push_back(std::move(*text));
   }
   return sheets;

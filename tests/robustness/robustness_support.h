@@ -24,7 +24,9 @@ std::string generatedSheet(int rules);
 // A real-world sheet from the shared corpus, or nothing when the corpus is
 // not on this machine.
 std::optional<std::string> corpusSheet(const std::string& fileName);
-// Every sheet of the corpus (empty when it is absent), largest first.
+// The file names of the corpus's sheets (none when it is absent), largest
+// first, and the sheets themselves in the same order.
+std::vector<std::string> corpusSheetNames();
 std::vector<std::string> corpusSheets();
 
 // ---- Bytes --------------------------------------------------------------------------
