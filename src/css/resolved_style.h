@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,14 +16,18 @@ namespace cssfilter::css {
 
 // The values are borrowed from the declarations of the style sheet that
 // resolved the style; a ResolvedStyle lives in that sheet's cache and never
-// outlives its rules.
+// outlives its rules.  Its name and entries are kept in the memory resource
+// it is made with, the style sheet's arena.
 class ResolvedStyle {
  public:
   using Entry = std::pair<PropertyId, const std::string*>;
 
-  explicit ResolvedStyle(std::string name) : name_(std::move(name)) { slotOf_.fill(kNoSlot); }
+  ResolvedStyle(std::string_view name, std::pmr::memory_resource* memory)
+      : name_(name, memory), entries_(memory) {
+    slotOf_.fill(kNoSlot);
+  }
 
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
 
   // The value stored for id, or an empty text.
   const std::string& value(PropertyId id) const;
@@ -30,11 +36,11 @@ class ResolvedStyle {
   size_t propertyCount() const { return entries_.size(); }
 
   // Entries ordered by id, for reading.
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::pmr::vector<Entry>& entries() const { return entries_; }
 
   // Replaces the whole map; entries must be ordered by id, one per registry
   // id (others are never found), and every value must outlive the style.
-  void assign(std::vector<Entry> entries);
+  void assign(std::pmr::vector<Entry> entries);
 
  private:
   // The converters ask for many properties per style, most of them absent:
@@ -42,8 +48,8 @@ class ResolvedStyle {
   static constexpr uint8_t kNoSlot = 0xFF;
   static_assert(kPropertyCount < kNoSlot);
 
-  std::string name_;
-  std::vector<Entry> entries_;  // sorted by id
+  std::pmr::string name_;
+  std::pmr::vector<Entry> entries_;  // sorted by id
   std::array<uint8_t, kPropertyCount> slotOf_;
 };
 

@@ -19,7 +19,7 @@ bool ResolvedStyle::has(PropertyId id) const {
   return id >= 0 && id < kPropertyCount && slotOf_[static_cast<size_t>(id)] != kNoSlot;
 }
 
-void ResolvedStyle::assign(std::vector<Entry> entries) {
+void ResolvedStyle::assign(std::pmr::vector<Entry> entries) {
   entries_ = std::move(entries);
   slotOf_.fill(kNoSlot);
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -63,18 +63,22 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
   }
   auto style = resolve(name, RuleIndex::kNone);
   const ResolvedStyle& result = *style;
-  cacheByText_.emplace(std::string_view(result.name()), std::move(style));
+  cacheByText_.emplace(result.name(), std::move(style));
   return result;
 }
 
-std::unique_ptr<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number) {
-  auto style = std::make_unique<ResolvedStyle>(std::string(name));
+Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number) {
+  auto style = makeOwned<ResolvedStyle>(&arena_, name, &arena_);
   if (number == RuleIndex::kNone) return style;
 
   // Last declaration of each property wins, in rule then declaration order.
   // Entries stay sorted by id as they are merged; a style holds a handful
   // of properties and never more than one per id, so the insertion is cheap.
-  std::vector<ResolvedStyle::Entry> entries;
+  // A style holds a few properties; room for that many spares the
+  // arena the copies of a vector grown from one.
+  constexpr size_t kTypicalEntries = 8;
+  std::pmr::vector<ResolvedStyle::Entry> entries(&arena_);
+  entries.reserve(kTypicalEntries);
   rulesByName_.forEachRule(number, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) {
       if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;

@@ -64,15 +64,15 @@ class Stylesheet {
   std::vector<Owned<Rule>> rules_;
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
-  std::unique_ptr<ResolvedStyle> resolve(std::string_view name, uint32_t number);
+  Owned<ResolvedStyle> resolve(std::string_view name, uint32_t number);
 
   // Views the selector texts, which live as long as their rules.
   RuleIndex rulesByName_;
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.
-  std::vector<std::unique_ptr<ResolvedStyle>> cacheByNumber_;
-  std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> cacheByText_;
+  std::vector<Owned<ResolvedStyle>> cacheByNumber_;
+  std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };
 
 }  // namespace cssfilter::css
