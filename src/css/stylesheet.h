@@ -54,6 +54,14 @@ class Stylesheet {
   // declaration order, duplicates included.  The rules keep ownership.
   std::vector<const Declaration*> declarationsFor(std::string_view name) const;
 
+  // The number of a selector text that some rule carries: distinct texts
+  // are numbered 0, 1, ... in the order they first appear.  kNoName for a
+  // text that no rule carries.
+  static constexpr uint32_t kNoName = RuleIndex::kNone;
+  uint32_t nameNumber(std::string_view text) const { return rulesByName_.numberOf(text); }
+  // Number of distinct selector texts.
+  size_t nameCount() const { return rulesByName_.size(); }
+
   // The arena for objects that live exactly as long as this style sheet;
   // it frees nothing before the style sheet is destroyed.
   std::pmr::memory_resource* arena() { return &arena_; }

@@ -24,6 +24,7 @@
 #include "css/selector.h"
 #include "css/stylesheet.h"
 #include "import/record_block_writer.h"
+#include "import/record_names.h"
 #include "import/style_conversion.h"
 #include "values/length.h"
 
@@ -34,7 +35,7 @@ namespace cssfilter::import {
 class RuleConversion {
  public:
   RuleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet)
-      : writer_(writer), sheet_(sheet) {}
+      : writer_(writer), sheet_(sheet), names_(sheet) {}
 
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
@@ -44,6 +45,7 @@ class RuleConversion {
  private:
   RecordBlockWriter& writer_;
   css::Stylesheet& sheet_;
+  RecordNames names_;
   std::string nameBytes_;
 };
 

@@ -33,10 +33,6 @@ void CssImporter::run() {
   if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
 
-  size_t selectors = 0;
-  for (const auto& rule : sheet_->rules()) selectors += rule->selectors().size();
-  writer_->reserveNames(selectors);
-
   RuleConversion conversion(*writer_, *sheet_);
   for (const auto& rule : sheet_->rules()) {
     for (const auto& selector : rule->selectors()) {

@@ -55,11 +55,6 @@ RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
 }
 
-bool RecordBlockWriter::hasRecordNamed(const std::string& nameBytes) const {
-  if (recordCount_ == 0) return false;
-  return names_.contains(nameBytes);
-}
-
 void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
   if (nameBytes.size() > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
@@ -76,7 +71,6 @@ void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
   // field before copying it, so the staged copy already carries them.
   appendToRecord(fixedPart_.data(), fixedPart_.size());
   appendToRecord(nameBytes.data(), nameBytes.size());
-  names_.insert(nameBytes);
 }
 
 void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {

@@ -7,7 +7,7 @@
 // header is written last.  The bytes of the finished block do not depend on
 // where the batch boundaries fell.
 //
-// Use: for each style, hasRecordNamed(); beginRecord(); fill fixedPart() and
+// Use: for each style, beginRecord(); fill fixedPart() and
 // appendToRecord() the attributes; finishRecord().  Then release() the
 // block.  Failures of global memory raise Status::kNoMemory; what was built
 // is freed by the destructor unless release() handed it over.
@@ -27,7 +27,6 @@
 #include "format/byte_io.h"
 #include "format/record_block_layout.h"
 #include "format/style_record_layout.h"
-#include "import/name_index.h"
 
 namespace cssfilter::import {
 
@@ -41,13 +40,10 @@ class RecordBlockWriter {
   // Frees the global block unless it was released.
   ~RecordBlockWriter();
 
-  // True when a record with this name exists.  nameBytes is the UTF-16LE
-  // name with its terminator, compared byte for byte (letter case counts).
-  bool hasRecordNamed(const std::string& nameBytes) const;
-
   // Opens a record: clears the fixed-part image, presets the colours that
   // mean "not given" and the name length, and appends the fixed part and
-  // the name.  nameBytes as for hasRecordNamed; at most 65535 bytes.
+  // the name.  nameBytes is the UTF-16LE name with its terminator, at most
+  // 65535 bytes.  Whether the name is taken is the caller's business.
   void beginRecord(const std::string& nameBytes);
 
   // The fixed part of the open record, for the converters to fill.
@@ -63,9 +59,6 @@ class RecordBlockWriter {
   void finishRecord();
 
   uint32_t recordCount() const { return recordCount_; }
-
-  // Prepares the duplicate test for about count names.
-  void reserveNames(size_t count) { names_.reserve(count); }
 
   // Moves every record into the block, writes the header and hands the
   // block's handle to the caller, who owns it from then on.  With no record
@@ -91,10 +84,6 @@ class RecordBlockWriter {
   size_t recordBytes_ = 0;   // bytes of the open record written so far
 
   HGLOBAL block_ = nullptr;
-
-  // Names of all records created so far, as their UTF-16LE bytes: the
-  // duplicate test is a lookup instead of a walk over every record.
-  NameIndex names_;
 };
 
 }  // namespace cssfilter::import

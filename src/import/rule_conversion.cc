@@ -106,7 +106,7 @@ void RuleConversion::convertSelector(const css::Selector& selector) {
   if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.
-  if (writer_.hasRecordNamed(nameBytes_)) return;
+  if (!names_.claim(name, nameBytes_)) return;
 
   writer_.beginRecord(nameBytes_);
   StyleConversion conv(writer_, sheet_, name);

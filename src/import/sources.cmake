@@ -10,5 +10,6 @@ target_sources(cssfilter_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/numbering_conversion.cc
   ${CMAKE_CURRENT_LIST_DIR}/paragraph_conversion.cc
   ${CMAKE_CURRENT_LIST_DIR}/record_block_writer.cc
+  ${CMAKE_CURRENT_LIST_DIR}/record_names.cc
   ${CMAKE_CURRENT_LIST_DIR}/rule_conversion.cc
 )

@@ -122,17 +122,6 @@ TEST_F(WriterTest, EmptyWriterGivesTheBareHeader) {
   EXPECT_EQ(takeBlock(writer.release()), (Bytes{12, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(WriterTest, DuplicateTestComparesTheUtf16BytesExactly) {
-  RecordBlockWriter writer;
-  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("p")));
-  writer.beginRecord(nameBytes("p"));
-  writer.finishRecord();
-  EXPECT_TRUE(writer.hasRecordNamed(nameBytes("p")));
-  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("P")));
-  EXPECT_FALSE(writer.hasRecordNamed(nameBytes("p ")));
-  takeBlock(writer.release());
-}
-
 struct FailureCase {
   const char* label;
   int kind;
