@@ -67,7 +67,7 @@ void RuleIndex::reserve(size_t names) {
   while (slots_.size() < slots) grow();
 }
 
-void RuleIndex::add(std::string_view name, uint32_t rule) {
+uint32_t RuleIndex::add(std::string_view name, uint32_t rule) {
   if ((names_.size() + 1) * 2 > slots_.size()) grow();
   const uint32_t hash = hashOf(name);
   Slot& slot = slots_[probe(name, hash)];
@@ -76,13 +76,14 @@ void RuleIndex::add(std::string_view name, uint32_t rule) {
     slot = Slot{hash, static_cast<uint32_t>(names_.size())};
     names_.push_back(Name{name, link, link});
     links_.push_back(Link{rule, kNone});
-    return;
+    return slot.name;
   }
   Name& entry = names_[slot.name];
-  if (links_[entry.last].rule == rule) return;
+  if (links_[entry.last].rule == rule) return slot.name;
   links_[entry.last].next = link;
   entry.last = link;
   links_.push_back(Link{rule, kNone});
+  return slot.name;
 }
 
 void RuleIndex::clear() {

@@ -17,15 +17,19 @@ namespace cssfilter::css {
 
 class RuleIndex {
  public:
-  // Records that rule carries name.  Rules are added in ascending order; a
-  // rule that carries the same name twice is recorded once.
-  void add(std::string_view name, uint32_t rule);
+  // Records that rule carries name and gives the name's number.  Rules are
+  // added in ascending order; a rule that carries the same name twice is
+  // recorded once.
+  uint32_t add(std::string_view name, uint32_t rule);
 
   static constexpr uint32_t kNone = UINT32_MAX;
 
   // The number of name: names are numbered 0, 1, ... in the order they were
   // first added.  kNone when no rule carries it.
   uint32_t numberOf(std::string_view name) const { return find(name, hashOf(name)); }
+
+  // The text of the name with that number (< size()).
+  std::string_view textOf(uint32_t number) const { return names_[number].text; }
 
   // Calls f(rule) for every rule that carries the name with that number, in
   // ascending order.

@@ -39,13 +39,14 @@ Stylesheet::~Stylesheet() {
 void Stylesheet::reserve(size_t rules) {
   rules_.reserve(rules);
   rulesByName_.reserve(rules);
+  selectorNumbers_.reserve(rules);
 }
 
 void Stylesheet::addRule(Owned<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
   for (const auto& selector : rule->selectors()) {
-    if (selector) rulesByName_.add(selector->selectorText(), index);
+    if (selector) selectorNumbers_.push_back(rulesByName_.add(selector->selectorText(), index));
   }
   rules_.push_back(std::move(rule));
 }
@@ -65,6 +66,16 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
   const ResolvedStyle& result = *style;
   cacheByText_.emplace(result.name(), std::move(style));
   return result;
+}
+
+const ResolvedStyle& Stylesheet::styleForNumber(uint32_t number) {
+  const std::string_view name = rulesByName_.textOf(number);
+  if (!cacheByText_.empty()) {
+    if (auto it = cacheByText_.find(name); it != cacheByText_.end()) return *it->second;
+  }
+  if (cacheByNumber_.size() <= number) cacheByNumber_.resize(rulesByName_.size());
+  if (!cacheByNumber_[number]) cacheByNumber_[number] = resolve(name, number);
+  return *cacheByNumber_[number];
 }
 
 Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number) {

@@ -61,6 +61,12 @@ class Stylesheet {
   uint32_t nameNumber(std::string_view text) const { return rulesByName_.numberOf(text); }
   // Number of distinct selector texts.
   size_t nameCount() const { return rulesByName_.size(); }
+  // The number of every non-null selector's text, in rule order and, within
+  // a rule, selector order: a walk over the rules in that order finds each
+  // selector's number here without a lookup.
+  const std::vector<uint32_t>& selectorNumbers() const { return selectorNumbers_; }
+  // styleFor() of the text with that number (< nameCount()).
+  const ResolvedStyle& styleForNumber(uint32_t number);
 
   // The arena for objects that live exactly as long as this style sheet;
   // it frees nothing before the style sheet is destroyed.
@@ -76,6 +82,7 @@ class Stylesheet {
 
   // Views the selector texts, which live as long as their rules.
   RuleIndex rulesByName_;
+  std::vector<uint32_t> selectorNumbers_;
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.

@@ -39,8 +39,10 @@ class RuleConversion {
 
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
-  // length of the record.
-  void convertSelector(const css::Selector& selector);
+  // length of the record.  number is the selector text's number in the
+  // style sheet (Stylesheet::selectorNumbers()), or kNoName to look it up.
+  void convertSelector(const css::Selector& selector,
+                       uint32_t number = css::Stylesheet::kNoName);
 
  private:
   RecordBlockWriter& writer_;

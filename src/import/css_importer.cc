@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "css/parser.h"
 #include "filter/status.h"
@@ -34,9 +35,12 @@ void CssImporter::run() {
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
 
   RuleConversion conversion(*writer_, *sheet_);
+  // The style sheet numbered the selectors in this very order.
+  const std::vector<uint32_t>& numbers = sheet_->selectorNumbers();
+  size_t next = 0;
   for (const auto& rule : sheet_->rules()) {
     for (const auto& selector : rule->selectors()) {
-      if (selector) conversion.convertSelector(*selector);
+      if (selector) conversion.convertSelector(*selector, numbers[next++]);
     }
   }
 

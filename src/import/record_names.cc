@@ -16,8 +16,7 @@ bool isAscii(std::string_view text) {
 RecordNames::RecordNames(const css::Stylesheet& sheet)
     : sheet_(sheet), created_(sheet.nameCount(), false) {}
 
-bool RecordNames::claim(std::string_view text, std::string_view nameBytes) {
-  const uint32_t number = sheet_.nameNumber(text);
+bool RecordNames::claim(std::string_view text, uint32_t number, std::string_view nameBytes) {
   const bool numbered = number != css::Stylesheet::kNoName;
   if (numbered && created_[number]) return false;
   if (!byBytes_ && (!numbered || !isAscii(text))) switchToBytes();

@@ -31,7 +31,12 @@ class RecordNames {
   // Takes the name of text, whose record name (UTF-16LE bytes with
   // terminator) is nameBytes: true when it was free and the caller is to
   // make its record, false when a record already has it.
-  bool claim(std::string_view text, std::string_view nameBytes);
+  bool claim(std::string_view text, std::string_view nameBytes) {
+    return claim(text, sheet_.nameNumber(text), nameBytes);
+  }
+  // The same with the text's number in the sheet already known (kNoName
+  // when it has none).
+  bool claim(std::string_view text, uint32_t number, std::string_view nameBytes);
 
  private:
   // Moves every name created so far into index_; from then on every name

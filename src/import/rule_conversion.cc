@@ -98,7 +98,7 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
 
 }  // namespace
 
-void RuleConversion::convertSelector(const css::Selector& selector) {
+void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
   const std::string& name = selector.selectorText();
   if (!ansiToUtf16LeBytes(name, nameBytes_)) return;
   // The name's byte length is a u16 in the fixed part; a longer name cannot
@@ -106,10 +106,11 @@ void RuleConversion::convertSelector(const css::Selector& selector) {
   if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.
-  if (!names_.claim(name, nameBytes_)) return;
+  if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
+  if (!names_.claim(name, number, nameBytes_)) return;
 
   writer_.beginRecord(nameBytes_);
-  StyleConversion conv(writer_, sheet_, name);
+  StyleConversion conv(writer_, sheet_, name, number);
   convertStyle(conv);
   writer_.finishRecord();
 }

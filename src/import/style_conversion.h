@@ -29,9 +29,11 @@ namespace cssfilter::import {
 class StyleConversion {
  public:
   // name is the selector text the record is named after; all three must
-  // outlive the conversion.
-  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name)
-      : writer_(writer), sheet_(sheet), name_(name) {}
+  // outlive the conversion.  number is the text's number in sheet, when the
+  // caller knows it, which spares resolve() the lookup by text.
+  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name,
+                  uint32_t number = css::Stylesheet::kNoName)
+      : writer_(writer), sheet_(sheet), name_(name), number_(number) {}
   StyleConversion(const StyleConversion&) = delete;
   StyleConversion& operator=(const StyleConversion&) = delete;
 
@@ -39,7 +41,8 @@ class StyleConversion {
 
   // Resolves the current style (cached by the style sheet).
   const css::ResolvedStyle& resolve() {
-    style_ = &sheet_.styleFor(name_);
+    style_ = number_ != css::Stylesheet::kNoName ? &sheet_.styleForNumber(number_)
+                                                 : &sheet_.styleFor(name_);
     return *style_;
   }
 
@@ -85,6 +88,7 @@ class StyleConversion {
   RecordBlockWriter& writer_;
   css::Stylesheet& sheet_;
   const std::string& name_;
+  uint32_t number_;
   const css::ResolvedStyle* style_ = nullptr;
   std::optional<std::vector<const css::Declaration*>> declarations_;
   bool boxFrame_ = false;
