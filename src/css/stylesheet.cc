@@ -85,11 +85,11 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   // Last declaration of each property wins, in rule then declaration order.
   // Entries stay sorted by id as they are merged; a style holds a handful
   // of properties and never more than one per id, so the insertion is cheap.
-  // A style holds a few properties; room for that many spares the
-  // arena the copies of a vector grown from one.
-  constexpr size_t kTypicalEntries = 8;
-  std::pmr::vector<ResolvedStyle::Entry> entries(&arena_);
-  entries.reserve(kTypicalEntries);
+  // The merge runs in a scratch list that keeps its capacity from style to
+  // style; the style gets an exact copy, so the arena holds no spare room
+  // and no copies left behind by growth.
+  std::vector<ResolvedStyle::Entry>& entries = scratchEntries_;
+  entries.clear();
   rulesByName_.forEachRule(number, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) {
       if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
@@ -101,7 +101,8 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
         entries.insert(it, ResolvedStyle::Entry(decl->id(), &decl->value()));
     }
   });
-  if (!entries.empty()) style->assign(std::move(entries));
+  if (!entries.empty())
+    style->assign(std::pmr::vector<ResolvedStyle::Entry>(entries.begin(), entries.end(), &arena_));
   return style;
 }
 

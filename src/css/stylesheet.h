@@ -87,6 +87,7 @@ class Stylesheet {
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.
   std::vector<Owned<ResolvedStyle>> cacheByNumber_;
+  std::vector<ResolvedStyle::Entry> scratchEntries_;  // for resolve()
   std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };
 
