@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 
 namespace cssfilter::import {
@@ -18,15 +22,45 @@ bool isAscii(const std::string& text) {
   return true;
 }
 
+// Writes the UTF-16LE bytes of an ASCII text and its terminator into out
+// (empty on entry) and gives true; gives false, with out empty, for a text
+// with a byte of 128 or more.  The test and the widening go
+// together, 16 bytes a step where the target has vectors: every record name
+// passes through here.
+bool widenAsciiToUtf16Le(const std::string& text, std::string& out) {
+  const size_t n = text.size();
+  // The terminator's two bytes stay zero from the resize.
+  out.resize(2 * (n + 1), '\0');
+  char* const wide = out.data();
+  const char* const narrow = text.data();
+  size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + i));
+    if (_mm_movemask_epi8(v) != 0) {
+      out.clear();
+      return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(narrow[i]) >= 0x80) {
+      out.clear();
+      return false;
+    }
+    wide[2 * i] = narrow[i];
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ansiToUtf16LeBytes(const std::string& text, std::string& out) {
   out.clear();
-  if (isAscii(text)) {
-    out.resize(2 * (text.size() + 1), '\0');
-    for (size_t i = 0; i < text.size(); ++i) out[2 * i] = text[i];
-    return true;
-  }
+  if (widenAsciiToUtf16Le(text, out)) return true;
   std::u16string wide;
   if (!widenAnsi(text, wide)) return false;
   out.resize(2 * wide.size());

@@ -269,6 +269,22 @@ TEST(ImportNames, NamesAreWidenedFromTheAnsiCodePage) {
   EXPECT_EQ(r.fixed.u32(142), 0xFF0000u);  // the later rule of the same name wins
 }
 
+// Names are widened 16 bytes a step: a non-ASCII byte on either side of a
+// step, and ASCII names longer than one step, convert like short ones.
+TEST(ImportNames, LongNamesWidenWhereverTheNonAsciiByteStands) {
+  const std::string ascii17 = ".abcdefghijklmnop";  // 17 bytes
+  const std::string late = ".abcdefghijklmnopq\xE9";
+  const auto out = importCss(ascii17 + " { color: red } " + late + " { color: red } \xE9" +
+                             ascii17 + " { color: red }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 3u);
+  const std::u16string wide17 = u".abcdefghijklmnop";
+  EXPECT_EQ(out.block.records[0].name, wide17);
+  EXPECT_EQ(out.block.records[1].name, u".abcdefghijklmnopq\u00E9");
+  EXPECT_EQ(out.block.records[2].name, u"\u00E9" + wide17);
+  EXPECT_EQ(out.block.records[1].fixed.u16(246), 2 * 20);
+}
+
 TEST(ImportNames, RepeatedNameGetsOneRecordFromTheMergedStyle) {
   const auto out = importCss("p { color: red } q { color: red } p { margin-left: 1pt }");
   ASSERT_EQ(out.status, 0);
