@@ -15,16 +15,23 @@
 
 namespace cssfilter::css {
 
-// FNV-1a over the bytes, optionally with ASCII letters lower-cased first.
+// A hash of the length and five sampled bytes (the first two, the middle one
+// and the last two), optionally with ASCII letters lower-cased first.  The
+// keywords of each table nearly always differ there, and one multiply
+// replaces a multiply per byte: every declaration of a parse looks up its
+// property name, and many their values.  Texts that share the samples only
+// lengthen the probe sequence, which compares whole texts.
 template <bool kFoldCase>
 constexpr uint32_t keywordHash(std::string_view text) {
-  uint32_t h = 2166136261u;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    h ^= kFoldCase ? asciiLower(b) : b;
-    h *= 16777619u;
-  }
-  return h ^ (h >> 15);
+  const size_t n = text.size();
+  if (n == 0) return 0;
+  auto at = [text](size_t i) -> uint64_t {
+    const auto b = static_cast<unsigned char>(text[i]);
+    return kFoldCase ? asciiLower(b) : b;
+  };
+  const uint64_t samples = (uint64_t{n} & 0xFF) | at(0) << 8 | at(n > 1 ? 1 : 0) << 16 |
+                           at(n / 2) << 24 | at(n > 1 ? n - 2 : 0) << 32 | at(n - 1) << 40;
+  return static_cast<uint32_t>((samples * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 // Keywords must be distinct (after folding, when kFoldCase is set, the
