@@ -1,20 +1,31 @@
 #include "import/record_names.h"
 
+#include <cstring>
+
 namespace cssfilter::import {
 
 namespace {
 
+// Eight bytes a step: a byte of 128 or more has its top bit set.
 bool isAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  const char* const p = text.data();
+  const size_t n = text.size();
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    seen |= word;
   }
-  return true;
+  for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+  return (seen & kTopBits) == 0;
 }
 
 }  // namespace
 
 RecordNames::RecordNames(const css::Stylesheet& sheet)
-    : sheet_(sheet), created_(sheet.nameCount(), false) {}
+    : sheet_(sheet), created_(sheet.nameCount(), 0) {}
 
 bool RecordNames::claim(std::string_view text, uint32_t number, std::string_view nameBytes) {
   const bool numbered = number != css::Stylesheet::kNoName;
@@ -26,7 +37,7 @@ bool RecordNames::claim(std::string_view text, uint32_t number, std::string_view
   } else {
     ascii_.push_back(text);
   }
-  if (numbered) created_[number] = true;
+  if (numbered) created_[number] = 1;
   return true;
 }
 

@@ -44,7 +44,7 @@ class RecordNames {
   void switchToBytes();
 
   const css::Stylesheet& sheet_;
-  std::vector<bool> created_;         // by text number
+  std::vector<uint8_t> created_;  // by text number: 1 once it has a record
   std::vector<std::string_view> ascii_;  // texts of records made before the switch
   bool byBytes_ = false;
   NameIndex index_;
