@@ -38,9 +38,13 @@ class ResolvedStyle {
   // Entries ordered by id, for reading.
   const std::pmr::vector<Entry>& entries() const { return entries_; }
 
-  // Replaces the whole map; entries must be ordered by id, one per registry
-  // id (others are never found), and every value must outlive the style.
-  void assign(std::pmr::vector<Entry> entries);
+  // Replaces the whole map with a copy of entries; they must be ordered by
+  // id, one per registry id (others are never found), and every value must
+  // outlive the style.
+  void assign(const std::vector<Entry>& entries);
+
+  // Makes this the empty style of name, keeping the memory it holds.
+  void reset(std::string_view name);
 
  private:
   // The converters ask for many properties per style, most of them absent:

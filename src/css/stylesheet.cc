@@ -19,13 +19,19 @@ bool ResolvedStyle::has(PropertyId id) const {
   return id >= 0 && id < kPropertyCount && slotOf_[static_cast<size_t>(id)] != kNoSlot;
 }
 
-void ResolvedStyle::assign(std::pmr::vector<Entry> entries) {
-  entries_ = std::move(entries);
+void ResolvedStyle::assign(const std::vector<Entry>& entries) {
+  entries_.assign(entries.begin(), entries.end());
   slotOf_.fill(kNoSlot);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const PropertyId id = entries_[i].first;
     if (id >= 0 && id < kPropertyCount) slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
   }
+}
+
+void ResolvedStyle::reset(std::string_view name) {
+  name_.assign(name);
+  entries_.clear();
+  slotOf_.fill(kNoSlot);
 }
 
 Stylesheet::~Stylesheet() {
@@ -68,26 +74,35 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
   return result;
 }
 
-const ResolvedStyle& Stylesheet::styleForNumber(uint32_t number) {
+const ResolvedStyle& Stylesheet::transientStyleFor(uint32_t number) {
   const std::string_view name = rulesByName_.textOf(number);
+  // A style already cached stays the one every request for the name sees.
   if (!cacheByText_.empty()) {
     if (auto it = cacheByText_.find(name); it != cacheByText_.end()) return *it->second;
   }
-  if (cacheByNumber_.size() <= number) cacheByNumber_.resize(rulesByName_.size());
-  if (!cacheByNumber_[number]) cacheByNumber_[number] = resolve(name, number);
-  return *cacheByNumber_[number];
+  if (number < cacheByNumber_.size() && cacheByNumber_[number]) return *cacheByNumber_[number];
+  transient_.reset(name);
+  const std::vector<ResolvedStyle::Entry>& entries = merge(number);
+  if (!entries.empty()) transient_.assign(entries);
+  return transient_;
 }
 
 Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number) {
   auto style = makeOwned<ResolvedStyle>(&arena_, name, &arena_);
   if (number == RuleIndex::kNone) return style;
+  // The style gets an exact copy of the merge, so the arena holds no spare
+  // room and no copies left behind by growth.
+  const std::vector<ResolvedStyle::Entry>& entries = merge(number);
+  if (!entries.empty()) style->assign(entries);
+  return style;
+}
 
+const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   // Last declaration of each property wins, in rule then declaration order.
   // Entries stay sorted by id as they are merged; a style holds a handful
   // of properties and never more than one per id, so the insertion is cheap.
   // The merge runs in a scratch list that keeps its capacity from style to
-  // style; the style gets an exact copy, so the arena holds no spare room
-  // and no copies left behind by growth.
+  // style.
   std::vector<ResolvedStyle::Entry>& entries = scratchEntries_;
   entries.clear();
   rulesByName_.forEachRule(number, [&](uint32_t index) {
@@ -101,9 +116,7 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
         entries.insert(it, ResolvedStyle::Entry(decl->id(), &decl->value()));
     }
   });
-  if (!entries.empty())
-    style->assign(std::pmr::vector<ResolvedStyle::Entry>(entries.begin(), entries.end(), &arena_));
-  return style;
+  return entries;
 }
 
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {

@@ -65,8 +65,12 @@ class Stylesheet {
   // a rule, selector order: a walk over the rules in that order finds each
   // selector's number here without a lookup.
   const std::vector<uint32_t>& selectorNumbers() const { return selectorNumbers_; }
-  // styleFor() of the text with that number (< nameCount()).
-  const ResolvedStyle& styleForNumber(uint32_t number);
+  // The style of the text with that number (< nameCount()) as styleFor()
+  // gives it, but not cached: built into one buffer that the next call
+  // reuses, so the reference is valid only until then.  For a caller that
+  // asks for each name once, as the importer does; a style that is cached
+  // already is given from the cache.
+  const ResolvedStyle& transientStyleFor(uint32_t number);
 
   // The arena for objects that live exactly as long as this style sheet;
   // it frees nothing before the style sheet is destroyed.
@@ -79,6 +83,9 @@ class Stylesheet {
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
   Owned<ResolvedStyle> resolve(std::string_view name, uint32_t number);
+  // The merged entries of the rules of a name number, ordered by id, in
+  // scratchEntries_.
+  const std::vector<ResolvedStyle::Entry>& merge(uint32_t number);
 
   // Views the selector texts, which live as long as their rules.
   RuleIndex rulesByName_;
@@ -87,7 +94,8 @@ class Stylesheet {
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.
   std::vector<Owned<ResolvedStyle>> cacheByNumber_;
-  std::vector<ResolvedStyle::Entry> scratchEntries_;  // for resolve()
+  std::vector<ResolvedStyle::Entry> scratchEntries_;  // for merge()
+  ResolvedStyle transient_{std::string_view(), std::pmr::get_default_resource()};
   std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };
 

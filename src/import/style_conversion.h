@@ -39,9 +39,10 @@ class StyleConversion {
 
   const std::string& name() const { return name_; }
 
-  // Resolves the current style (cached by the style sheet).
+  // Resolves the current style; valid until the next conversion resolves.
   const css::ResolvedStyle& resolve() {
-    style_ = number_ != css::Stylesheet::kNoName ? &sheet_.styleForNumber(number_)
+    // Each name is converted once, so its style need not stay cached.
+    style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
     return *style_;
   }

@@ -65,6 +65,29 @@ TEST(StyleFor, MatchesOnlyTheExactSelectorText) {
   EXPECT_EQ(entriesOf(sheet.styleFor("p.a")), (Entries{{prop::kColor, "blue"}}));
 }
 
+// The uncached lookup by text number merges like styleFor(), reuses one
+// buffer (a style with fewer entries leaves none of the previous one's
+// behind) and gives a style that is cached already from the cache.
+TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"p", "q"}, {{prop::kColor, "red"}, {prop::kMarginLeft, "1pt"}}));
+  sheet.addRule(rule({"p"}, {{prop::kColor, "blue"}}));
+  sheet.addRule(rule({"r"}, {{prop::kFontSize, "9pt"}}));
+  const uint32_t p = sheet.nameNumber("p"), q = sheet.nameNumber("q"), r = sheet.nameNumber("r");
+  ASSERT_NE(p, Stylesheet::kNoName);
+  EXPECT_EQ(sheet.selectorNumbers(), (std::vector<uint32_t>{p, q, p, r}));
+
+  EXPECT_EQ(entriesOf(sheet.transientStyleFor(p)),
+            (Entries{{prop::kColor, "blue"}, {prop::kMarginLeft, "1pt"}}));
+  const ResolvedStyle& shortStyle = sheet.transientStyleFor(r);
+  EXPECT_EQ(entriesOf(shortStyle), (Entries{{prop::kFontSize, "9pt"}}));
+  EXPECT_EQ(shortStyle.name(), "r");
+  EXPECT_TRUE(shortStyle.value(prop::kColor).empty());
+
+  const ResolvedStyle& cached = sheet.styleFor("q");
+  EXPECT_EQ(&sheet.transientStyleFor(q), &cached);
+}
+
 TEST(StyleFor, CachesEveryNameAndGivesEmptyTextForMissingValues) {
   Stylesheet sheet;
   sheet.addRule(rule({"p"}, {{prop::kColor, "red"}}));
