@@ -116,6 +116,31 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
   return pos;
 }
 
+// The end of a block that may be taken raw: the first "}" at or after pos,
+// or n.  Stops early, at a position that is not a "}", where something may
+// have to be skipped ("/*", "<!", "-->"; near the end of the text any "/",
+// "<" or "-"), so the caller falls back to collecting.  Control characters
+// do not stop it: the raw chunk keeps them for its reader to leave out.
+size_t findRawBlockEnd(const char* b, size_t pos, size_t n) {
+#if defined(CSSFILTER_CSS_SSE2)
+  while (pos + 18 <= n) {
+    const __m128i v0 = simd::load(b + pos);
+    const __m128i v1 = simd::load(b + pos + 1);
+    const __m128i v2 = simd::load(b + pos + 2);
+    __m128i hit = simd::eq(v0, '}');
+    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '/'), simd::eq(v1, '*')));
+    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '<'), simd::eq(v1, '!')));
+    hit = _mm_or_si128(
+        hit, _mm_and_si128(_mm_and_si128(simd::eq(v0, '-'), simd::eq(v1, '-')), simd::eq(v2, '>')));
+    if (const unsigned m = simd::mask(hit); m != 0)
+      return pos + static_cast<size_t>(std::countr_zero(m));
+    pos += 16;
+  }
+#endif
+  while (pos < n && b[pos] != '}' && b[pos] != '/' && b[pos] != '<' && b[pos] != '-') ++pos;
+  return pos;
+}
+
 // Both collecting loops follow one rule per byte: skip comments and markers
 // at the cursor, stop at a terminator, keep the byte unless it is a control
 // character.  Plain bytes can neither start a skip nor stop the chunk, so
@@ -164,11 +189,27 @@ void CssReader::collect() {
   pos_ = pos;
 }
 
+bool CssReader::takeRawBlock() {
+  const size_t n = text_.size();
+  const size_t end = findRawBlockEnd(text_.data(), pos_, n);
+  if (end < n && text_[end] != '}') return false;
+  const std::string_view block = text_.substr(pos_, end - pos_);
+  // Collecting keeps every byte that is not a control character; a block
+  // of nothing else collects to nothing.
+  size_t kept = 0;
+  while (kept < block.size() && isCssControl(static_cast<unsigned char>(block[kept]))) ++kept;
+  rawChunk_ = kept == block.size() ? std::string_view() : block;
+  raw_ = true;
+  pos_ = end;
+  return true;
+}
+
 void CssReader::readPrelude() { collect<true>(); }
 void CssReader::readBlock() { collect<false>(); }
 
 void CssReader::nextChunk() {
   chunk_.clear();
+  raw_ = false;
   while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
 
   while (!atEnd()) {
@@ -198,7 +239,7 @@ void CssReader::nextChunk() {
     }
     if (state_ == LexerState::kSelectors || state_ == LexerState::kAtRule) {
       chunk_.clear();
-      readBlock();
+      if (!rawBlocks_ || !takeRawBlock()) readBlock();
       state_ = LexerState::kBlockEnd;
       if (!atEnd()) ++pos_;  // past the "}"
       return;

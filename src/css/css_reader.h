@@ -18,7 +18,10 @@
 //                      "}" or at the end of the text
 //
 // The reader views the caller's text (it must outlive the reader) and reuses
-// one chunk buffer, so reading allocates only while that buffer grows.  Every
+// one chunk buffer, so reading allocates only while that buffer grows.  With
+// raw blocks allowed, a block that holds no comment and no HTML marker is
+// not copied at all: chunk() views the text itself, control characters
+// included, and chunkIsRaw() tells the caller to leave those out.  Every
 // parse owns its reader: parses on different threads share nothing.  Not
 // thread-safe itself.
 #ifndef CSSFILTER_CSS_CSS_READER_H_
@@ -62,7 +65,14 @@ class CssReader {
   void nextChunk();
 
   // The chunk read last; valid until the next call of nextChunk().
-  std::string_view chunk() const { return chunk_; }
+  std::string_view chunk() const { return raw_ ? rawChunk_ : std::string_view(chunk_); }
+
+  // Lets nextChunk() give blocks raw (see above).  Off at construction.
+  void setRawBlocks(bool allowed) { rawBlocks_ = allowed; }
+  // True when chunk() is a raw block: the text as it stands, whose control
+  // characters the filtered chunk would not hold.  Such a chunk is empty
+  // when the block holds nothing else.
+  bool chunkIsRaw() const { return raw_; }
 
  private:
   // Moves the cursor over comments ("/*" to the first "*/" after it, or to
@@ -74,6 +84,9 @@ class CssReader {
 
   void readPrelude();
   void readBlock();
+  // Takes the block at the cursor as a raw chunk when nothing in it is to
+  // be skipped; false, with nothing moved, otherwise.
+  bool takeRawBlock();
   template <bool kPrelude>
   void collect();
 
@@ -81,6 +94,9 @@ class CssReader {
   size_t pos_ = 0;
   LexerState state_ = LexerState::kBetweenRules;
   std::string chunk_;
+  std::string_view rawChunk_;
+  bool rawBlocks_ = false;
+  bool raw_ = false;
 };
 
 }  // namespace cssfilter::css

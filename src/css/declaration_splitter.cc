@@ -48,6 +48,17 @@ inline unsigned valueLanes(__m128i v) {
 
 void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
                                 DeclarationSink sink) {
+  splitBlock<false>(block, list, sink);
+}
+
+void DeclarationSplitter::splitRaw(std::string_view block, DeclarationList& list,
+                                   DeclarationSink sink) {
+  splitBlock<true>(block, list, sink);
+}
+
+template <bool kRaw>
+void DeclarationSplitter::splitBlock(std::string_view block, DeclarationList& list,
+                                     DeclarationSink sink) {
   const char* b = block.data();
   const size_t n = block.size();
   // Name and value never outgrow the block, so both are written through
@@ -112,7 +123,7 @@ void DeclarationSplitter::split(std::string_view block, DeclarationList& list,
         value[valueLength++] = static_cast<char>(c);
       } else if (c == ';') {
         break;
-      } else if (isCssSpace(c) && valueLength != 0) {
+      } else if ((kRaw ? c == ' ' : isCssSpace(c)) && valueLength != 0) {
         value[valueLength++] = ' ';
       }
     }

@@ -53,7 +53,15 @@ class DeclarationSplitter {
   // list.  The splitter's buffers are reused from call to call.
   void split(std::string_view block, DeclarationList& list, DeclarationSink sink);
 
+  // The same for a raw block (CssReader::chunkIsRaw()): control characters
+  // are left out, as the filtered block would not hold them, instead of
+  // counting tabs and line breaks as white space.
+  void splitRaw(std::string_view block, DeclarationList& list, DeclarationSink sink);
+
  private:
+  template <bool kRaw>
+  void splitBlock(std::string_view block, DeclarationList& list, DeclarationSink sink);
+
   std::string name_;
   std::string value_;
 };

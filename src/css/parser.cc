@@ -48,6 +48,7 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   sheet.reserve(sheet.rules().size() +
                 std::min(text.size() / kBytesPerRuleGuess, kMostRulesReserved));
 
+  reader.setRawBlocks(true);
   reader.setState(LexerState::kBetweenRules);
   do {
     reader.nextChunk();
@@ -59,7 +60,12 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
       case LexerState::kBlockEnd: {
         const bool haveDeclarations = !reader.chunk().empty();
         declarations.clear();
-        if (haveDeclarations) splitter.split(reader.chunk(), declarations, sink);
+        if (haveDeclarations) {
+          if (reader.chunkIsRaw())
+            splitter.splitRaw(reader.chunk(), declarations, sink);
+          else
+            splitter.split(reader.chunk(), declarations, sink);
+        }
         if (haveSelectors && haveDeclarations) {
           SelectorList ruleSelectors = takeExact(selectors);
           DeclarationList ruleDeclarations = takeExact(declarations);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "css/css_reader.h"
 #include "css/declaration_splitter.h"
 #include "css/property_registry.h"
 
@@ -235,6 +236,59 @@ TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
     splitter.split(block, list, DeclarationSink(record));
     ASSERT_EQ(pairs, referenceSplit(block)) << "block: " << block;
   }
+}
+
+// Every chunk of text as "state|pairs", the blocks cut by the splitter, read
+// with or without raw blocks.
+Strings chunksOf(const std::string& text, bool rawBlocks, int* rawSeen = nullptr) {
+  CssReader reader(text);
+  reader.setRawBlocks(rawBlocks);
+  DeclarationSplitter splitter;
+  Strings out;
+  auto record = [&out](DeclarationList&, std::string_view n, std::string_view v) {
+    out.back() += std::string(n) + "=" + std::string(v) + ";";
+  };
+  DeclarationList list;
+  do {
+    reader.nextChunk();
+    const std::string_view chunk = reader.chunk();
+    out.push_back(std::to_string(static_cast<int>(reader.state())) + "|" +
+                  (chunk.empty() ? "empty" : "") + "|");
+    if (reader.state() == LexerState::kBlockEnd) {
+      if (reader.chunkIsRaw() && rawSeen != nullptr) ++*rawSeen;
+      if (reader.chunkIsRaw())
+        splitter.splitRaw(chunk, list, DeclarationSink(record));
+      else
+        splitter.split(chunk, list, DeclarationSink(record));
+      reader.setState(LexerState::kBetweenRules);
+    } else {
+      out.back() += std::string(chunk);
+    }
+  } while (!reader.atEnd());
+  return out;
+}
+
+// A block without comments or markers is split from the text itself, its
+// control characters left out by the splitter instead of the reader: the
+// pairs, and whether a block is empty, must come out the same.
+TEST(RawBlocks, SplitLikeFilteredBlocksOnRandomText) {
+  const std::string alphabet = "a-*:;{} \t\n\r\x01\x7f#./!<>e9'\"";
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  // Long enough texts for the vector scan, not only its byte-wise tail.
+  std::uniform_int_distribution<size_t> length(1, 200);
+  int rawSeen = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(rng), ' ');
+    for (char& c : text) c = alphabet[pick(rng)];
+    ASSERT_EQ(chunksOf(text, true, &rawSeen), chunksOf(text, false)) << "text: " << text;
+  }
+  EXPECT_GT(rawSeen, 10000);  // the raw path was really taken
+  // Blocks of plain declarations, where the raw path is taken.
+  const std::string sheet = "p {\n  color: red;\n\tmargin:\t0 1px\r\n}\nq{\n}\n.a { b: c }";
+  rawSeen = 0;
+  EXPECT_EQ(chunksOf(sheet, true, &rawSeen), chunksOf(sheet, false));
+  EXPECT_EQ(rawSeen, 3);
 }
 
 }  // namespace
