@@ -119,6 +119,13 @@ const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   return entries;
 }
 
+void Stylesheet::declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const {
+  out.clear();
+  rulesByName_.forEachRule(number, [&](uint32_t index) {
+    for (const auto& decl : rules_[index]->declarations()) out.push_back(decl.get());
+  });
+}
+
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
   std::vector<const Declaration*> result;
   rulesByName_.forEachRule(name, [&](uint32_t index) {

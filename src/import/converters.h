@@ -49,6 +49,7 @@ class RuleConversion {
   css::Stylesheet& sheet_;
   RecordNames names_;
   std::string nameBytes_;
+  std::vector<const css::Declaration*> declarations_;  // lent to each StyleConversion
 };
 
 // Fills the open record for the conversion's name.

@@ -110,7 +110,7 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   if (!names_.claim(name, number, nameBytes_)) return;
 
   writer_.beginRecord(nameBytes_);
-  StyleConversion conv(writer_, sheet_, name, number);
+  StyleConversion conv(writer_, sheet_, name, number, &declarations_);
   convertStyle(conv);
   writer_.finishRecord();
 }

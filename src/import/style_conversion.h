@@ -11,7 +11,6 @@
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +30,16 @@ class StyleConversion {
   // name is the selector text the record is named after; all three must
   // outlive the conversion.  number is the text's number in sheet, when the
   // caller knows it, which spares resolve() the lookup by text.
+  // scratch, when given, holds the declarations fetched for this record and
+  // lends its memory from one conversion to the next.
   StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name,
-                  uint32_t number = css::Stylesheet::kNoName)
-      : writer_(writer), sheet_(sheet), name_(name), number_(number) {}
+                  uint32_t number = css::Stylesheet::kNoName,
+                  std::vector<const css::Declaration*>* scratch = nullptr)
+      : writer_(writer),
+        sheet_(sheet),
+        name_(name),
+        number_(number),
+        declarations_(scratch != nullptr ? scratch : &ownDeclarations_) {}
   StyleConversion(const StyleConversion&) = delete;
   StyleConversion& operator=(const StyleConversion&) = delete;
 
@@ -71,7 +77,13 @@ class StyleConversion {
   // the ones the style was merged from, so a property the style lacks is
   // in none of them: callers ask hasAnyProperty() first and save the fetch.
   const std::vector<const css::Declaration*>& declarations() {
-    if (!declarations_) declarations_ = sheet_.declarationsFor(name_);
+    if (!fetched_) {
+      if (number_ != css::Stylesheet::kNoName)
+        sheet_.declarationsFor(number_, *declarations_);
+      else
+        *declarations_ = sheet_.declarationsFor(name_);
+      fetched_ = true;
+    }
     return *declarations_;
   }
 
@@ -91,7 +103,9 @@ class StyleConversion {
   const std::string& name_;
   uint32_t number_;
   const css::ResolvedStyle* style_ = nullptr;
-  std::optional<std::vector<const css::Declaration*>> declarations_;
+  std::vector<const css::Declaration*> ownDeclarations_;
+  std::vector<const css::Declaration*>* declarations_;
+  bool fetched_ = false;
   bool boxFrame_ = false;
 };
 
