@@ -231,8 +231,14 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
     key = reinterpret_cast<uintptr_t>(block.data.data());
   }
   // A fixed block whose address is already a moveable handle cannot be
-  // told apart from it: fail rather than alias the two.
-  if (!r.blocks.emplace(key, std::move(block)).second) return nullptr;
+  // told apart from it: fail rather than alias the two.  The registry's
+  // entry is ordinary memory; when there is none the block cannot be had,
+  // and a caller (a C host among them) must see NULL, not an exception.
+  try {
+    if (!r.blocks.emplace(key, std::move(block)).second) return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   return reinterpret_cast<HGLOBAL>(key);
 }
 
