@@ -1,23 +1,45 @@
 #include "failing_new.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "cssfilter/platform.h"
 
 namespace robust {
 namespace {
 
 std::atomic<bool> armed{false};
+std::atomic<int> armedOrigin{0};
 std::atomic<size_t> countdown{0};  // 0: count only
 std::atomic<size_t> counted{0};
 std::atomic<bool> fired{false};
 
-// Every replaced operator new funnels through here.  Only the throwing
-// forms count and fail: they are what running out of ordinary memory looks
-// like to the filter, while the platform layer takes the storage of global
-// blocks with the nothrow forms and reports a failure as a failed service.
-void* allocate(size_t size, bool nothrow) {
-  if (!nothrow && armed.load(std::memory_order_relaxed)) {
+// The load address of the library that holds the platform services.
+const void* platformBase() {
+  static const void* base = [] {
+    Dl_info info{};
+    return dladdr(reinterpret_cast<const void*>(&GlobalAlloc), &info) != 0 ? info.dli_fbase : nullptr;
+  }();
+  return base;
+}
+
+Origin originOf(const void* caller) {
+  Dl_info info{};
+  if (dladdr(caller, &info) != 0 && info.dli_fbase == platformBase()) return Origin::kPlatform;
+  return Origin::kFilter;
+}
+
+// Every replaced operator new funnels through here, with the address it
+// was called from.  Only the throwing forms count and fail: they are what
+// running out of memory looks like to C++ code, while the platform takes
+// the storage of global blocks with the nothrow forms and reports their
+// failure as a failed service.
+void* allocate(size_t size, bool nothrow, const void* caller) {
+  if (!nothrow && armed.load(std::memory_order_relaxed) &&
+      static_cast<int>(originOf(caller)) == armedOrigin.load()) {
     const size_t n = counted.fetch_add(1) + 1;
     if (n == countdown.load()) {
       fired = true;
@@ -34,10 +56,12 @@ void* allocate(size_t size, bool nothrow) {
 
 }  // namespace
 
-void armFailingNew(size_t n) {
+void armFailingNew(size_t n, Origin origin) {
+  platformBase();  // resolved before counting starts
   counted = 0;
   fired = false;
   countdown = n;
+  armedOrigin = static_cast<int>(origin);
   armed = true;
 }
 
@@ -54,10 +78,16 @@ bool failingNewFired() { return fired.load(); }
 
 // Aligned forms are left to the runtime: the filter allocates nothing
 // over-aligned, and their storage is not interchangeable with malloc's.
-void* operator new(size_t size) { return robust::allocate(size, false); }
-void* operator new[](size_t size) { return robust::allocate(size, false); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return robust::allocate(size, true); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return robust::allocate(size, true); }
+#define CALLER __builtin_return_address(0)
+void* operator new(size_t size) { return robust::allocate(size, false, CALLER); }
+void* operator new[](size_t size) { return robust::allocate(size, false, CALLER); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return robust::allocate(size, true, CALLER);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return robust::allocate(size, true, CALLER);
+}
+#undef CALLER
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }

@@ -333,13 +333,15 @@ TEST_F(FaultSweepTest, FileThatCannotBeTruncatedFailsWithOutputStatus) {
 
 // ---- Ordinary memory ----------------------------------------------------------------
 
-// Fails every allocation of a whole call in turn (or, for long calls, an
-// even sample of about `samples` of them).  An export keeps its rules in
-// fixed storage and may allocate nothing at all in file mode.
+// Fails every allocation of `origin` in a whole call in turn (or, for long
+// calls, an even sample of about `samples` of them): the filter's own
+// ordinary memory must give status 9, the memory behind the platform's
+// global blocks `expected` (3, a block that cannot be had).  An export keeps
+// its rules in fixed storage and may allocate nothing at all in file mode.
 template <typename Call>
-void sweepOrdinaryMemory(Call call, size_t samples, size_t baseline, const std::string& label,
-                         bool mayAllocateNothing = false) {
-  const Outcome clean = call([] { robust::armFailingNew(0); });
+void sweepMemory(Call call, robust::Origin origin, uint16_t expected, size_t samples, size_t baseline,
+                 const std::string& label, bool mayAllocateNothing = false) {
+  const Outcome clean = call([origin] { robust::armFailingNew(0, origin); });
   const size_t allocations = robust::countedAllocations();
   ASSERT_EQ(clean.status, CSSFILTER_STATUS_OK) << label;
   if (!mayAllocateNothing) {
@@ -347,17 +349,53 @@ void sweepOrdinaryMemory(Call call, size_t samples, size_t baseline, const std::
   }
   const size_t step = std::max<size_t>(1, allocations / samples);
   for (size_t n = 1; n <= allocations; n += step) {
-    const Outcome o = call([n] { robust::armFailingNew(n); });
+    const Outcome o = call([n, origin] { robust::armFailingNew(n, origin); });
     const std::string what = label + ": allocation #" + std::to_string(n) + " of " +
                              std::to_string(allocations) + " failing";
     EXPECT_TRUE(robust::failingNewFired()) << what << ": the call made fewer allocations this time";
-    EXPECT_EQ(o.status, CSSFILTER_STATUS_REFUSED) << what;
+    EXPECT_EQ(o.status, expected) << what;
     EXPECT_TRUE(o.slotsUntouched) << what;
     EXPECT_TRUE(o.cursorRestored) << what;
     EXPECT_EQ(robust::lockedBlocks(), 0u) << what;
     EXPECT_EQ(robust::liveBlocks(), baseline) << what << ": a block leaked";
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+template <typename Call>
+void sweepOrdinaryMemory(Call call, size_t samples, size_t baseline, const std::string& label,
+                         bool mayAllocateNothing = false) {
+  sweepMemory(call, robust::Origin::kFilter, CSSFILTER_STATUS_REFUSED, samples, baseline, label,
+              mayAllocateNothing);
+}
+
+TEST_F(FaultSweepTest, GlobalAllocGivesNullWhenItsRegistryCannotGrow) {
+  // GlobalAlloc is a C function: running out of memory must give NULL, as
+  // the Windows service does, never an exception through a C caller.
+  for (size_t n = 1; n <= 3; ++n) {
+    robust::armFailingNew(n, robust::Origin::kPlatform);
+    HGLOBAL blocks[3] = {};
+    EXPECT_NO_THROW({
+      for (HGLOBAL& b : blocks) b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+    }) << "allocation #" << n;
+    robust::disarmFailingNew();
+    if (robust::failingNewFired()) {
+      EXPECT_EQ(blocks[n - 1], nullptr) << "allocation #" << n;
+    }
+    for (HGLOBAL b : blocks) {
+      if (b != nullptr) GlobalFree(b);
+    }
+    EXPECT_EQ(robust::liveBlocks(), baseline_);
+  }
+}
+
+TEST_F(FaultSweepTest, CallsSurviveGlobalMemoryThatRunsOutInThePlatform) {
+  const std::string sheet = robust::generatedSheet(600);
+  const Bytes document = documentOf(sheet);
+  sweepMemory([&](auto arm) { return importUnder(sheet, arm); }, robust::Origin::kPlatform,
+              CSSFILTER_STATUS_NO_MEMORY, SIZE_MAX, baseline_, "import");
+  sweepMemory([&](auto arm) { return exportUnder(document, -1, arm); }, robust::Origin::kPlatform,
+              CSSFILTER_STATUS_NO_MEMORY, SIZE_MAX, baseline_, "block export");
 }
 
 TEST_F(FaultSweepTest, ImportSurvivesExhaustedMemory) {
