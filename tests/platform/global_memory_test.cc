@@ -116,6 +116,40 @@ TEST(GlobalMemory, LargeBlockRegrowthIsZeroFilledEvenInPlace) {
   GlobalFree(h);
 }
 
+// A freed large block's memory may serve the next large block: whichever
+// way that block is made (allocated large, or grown from a small one), it
+// must come zero-filled, not with the bytes of the block before.
+TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
+  constexpr size_t kBig = size_t{3} << 20;
+  auto fillAndFree = [](HGLOBAL h, size_t size) {
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xCD, size);
+    GlobalUnlock(h);
+    EXPECT_EQ(GlobalFree(h), nullptr);
+  };
+  auto firstNonZero = [](HGLOBAL h, size_t size) {
+    auto* p = static_cast<const unsigned char*>(GlobalLock(h));
+    size_t i = 0;
+    while (i < size && p[i] == 0) ++i;
+    GlobalUnlock(h);
+    return i;
+  };
+  fillAndFree(GlobalAlloc(kMoveableZeroInit, kBig), kBig);
+  HGLOBAL allocated = GlobalAlloc(kMoveableZeroInit, kBig / 2);
+  ASSERT_NE(allocated, nullptr);
+  EXPECT_EQ(firstNonZero(allocated, kBig / 2), kBig / 2);
+  ASSERT_EQ(GlobalReAlloc(allocated, 2 * kBig, kMoveableZeroInit), allocated);  // past the old size
+  EXPECT_EQ(firstNonZero(allocated, 2 * kBig), 2 * kBig);
+  fillAndFree(allocated, 2 * kBig);
+
+  HGLOBAL grown = GlobalAlloc(kMoveableZeroInit, 16);
+  ASSERT_NE(grown, nullptr);
+  ASSERT_EQ(GlobalReAlloc(grown, kBig, kMoveableZeroInit), grown);
+  EXPECT_EQ(firstNonZero(grown, kBig), kBig);
+  GlobalFree(grown);
+}
+
 TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
   ASSERT_NE(GlobalLock(h), nullptr);

@@ -16,6 +16,13 @@
 // the block's size are kept zero (shrinking clears them), which is what
 // GMEM_ZEROINIT asks of later growth; under AddressSanitizer they are
 // poisoned, so an access past the requested size is still reported.
+//
+// The mapping of the last large block freed is kept (up to kMostSpareBytes)
+// and cleared for the next large block: a host that imports again and
+// again then writes warm pages, where a fresh mapping would fault in every
+// page anew, which costs several times the clearing.  While kept it is
+// poisoned under AddressSanitizer, so a pointer kept past GlobalFree is
+// still reported.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -143,10 +150,16 @@ struct Block {
   bool moveable = false;
 };
 
+// A freed mapping larger than this is unmapped rather than kept.
+constexpr size_t kMostSpareBytes = size_t{64} << 20;
+
 struct Registry {
   std::mutex mutex;
   std::unordered_map<uintptr_t, Block> blocks;
   uintptr_t nextHandle = kHandleBase;
+  // The kept mapping; its bytes from spareDirty on are zero.
+  Storage spare;
+  size_t spareDirty = 0;
 };
 
 Registry& registry() {
@@ -179,6 +192,19 @@ Block* find(Registry& r, HGLOBAL handle) {
   return it == r.blocks.end() ? nullptr : &it->second;
 }
 
+// A zero-filled mapping of at least bytes: the kept one, cleared, when there
+// is one, else a fresh one.  Call with r's lock held.
+Storage takeMapping(Registry& r, size_t bytes) {
+  if (r.spare) {
+    Storage kept = std::move(r.spare);
+    unpoisonAll(kept.data(), kept.capacity());
+    std::memset(kept.data(), 0, r.spareDirty);
+    r.spareDirty = 0;
+    if (bytes <= kept.capacity() || kept.growMapping(bytes)) return kept;
+  }
+  return Storage::mapping(bytes);
+}
+
 // Shrinks a block where it stands.  A mapping's bytes past the size stay
 // zero, so that growing it again needs no clearing.
 void shrinkInPlace(Block& block, size_t bytes) {
@@ -209,16 +235,19 @@ extern "C" {
 
 HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
   if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC)) return nullptr;
+  Registry& r = registry();
   Block block;
   block.moveable = (flags & GMEM_MOVEABLE) != 0;
-  block.data = block.moveable && bytes > kAlwaysMoveBytes
-                   ? Storage::mapping(bytes)
-                   : Storage::onHeap(bytes, (flags & GMEM_ZEROINIT) != 0);
+  if (block.moveable && bytes > kAlwaysMoveBytes) {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    block.data = takeMapping(r, bytes);
+  } else {
+    block.data = Storage::onHeap(bytes, (flags & GMEM_ZEROINIT) != 0);
+  }
   if (!block.data) return nullptr;
   block.size = bytes;
   poisonSpare(block.data.data(), block.size, block.data.capacity());
 
-  Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   uintptr_t key;
   if (block.moveable) {
@@ -263,14 +292,14 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
 
   const size_t kept = bytes < block->size ? bytes : block->size;
   const bool toMapping = block->moveable && bytes > kAlwaysMoveBytes;
-  Storage storage = toMapping ? Storage::mapping(bytes) : Storage::onHeap(bytes, false);
+  Storage storage = toMapping ? takeMapping(r, bytes) : Storage::onHeap(bytes, false);
   if (!storage) return nullptr;
   // A fixed block is known by its address, which must not be a live handle.
   if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.data())) != 0)
     return nullptr;
   unpoisonAll(block->data.data(), block->data.capacity());
   if (kept > 0) std::memcpy(storage.data(), block->data.data(), kept);
-  // A fresh mapping is zero already.
+  // A mapping comes zero-filled.
   if (!toMapping && bytes > kept && (flags & GMEM_ZEROINIT))
     std::memset(storage.data() + kept, 0, bytes - kept);
   block->data = std::move(storage);
@@ -323,8 +352,15 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   if (it == r.blocks.end()) return handle;
   // Free the storage outside the lock; the registry entry goes now.
   Storage storage = std::move(it->second.data);
-  unpoisonAll(storage.data(), storage.capacity());
+  const size_t size = it->second.size;
   r.blocks.erase(it);
+  if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
+    // Kept for the next large block; the mapping kept so far goes instead.
+    std::swap(storage, r.spare);
+    r.spareDirty = size;
+    poisonSpare(r.spare.data(), 0, r.spare.capacity());
+  }
+  unpoisonAll(storage.data(), storage.capacity());
   lock.unlock();
   return nullptr;
 }
