@@ -290,6 +290,17 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
   }
   if (block->data.mapped()) return resizeMapping(*block, bytes) ? handle : nullptr;
 
+  // A fixed block is re-registered under its new address below; room for
+  // that entry is made first, so that running out of memory there cannot
+  // lose the block (nor let an exception out of a C function).
+  if (!block->moveable) {
+    try {
+      r.blocks.reserve(r.blocks.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+
   const size_t kept = bytes < block->size ? bytes : block->size;
   const bool toMapping = block->moveable && bytes > kAlwaysMoveBytes;
   Storage storage = toMapping ? takeMapping(r, bytes) : Storage::onHeap(bytes, false);
@@ -308,10 +319,12 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
   if (block->moveable) return handle;
 
   // A fixed block's handle is its address: re-register it under the new one.
+  // Moving the node allocates nothing, and the room reserved above keeps the
+  // insertion from rehashing.
   const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.data());
-  Block moved = std::move(*block);
-  r.blocks.erase(keyOf(handle));
-  r.blocks.emplace(key, std::move(moved));
+  auto node = r.blocks.extract(keyOf(handle));
+  node.key() = key;
+  r.blocks.insert(std::move(node));
   return reinterpret_cast<HGLOBAL>(key);
 }
 
