@@ -1,6 +1,7 @@
 // The import call as a host makes it: status codes, the block and its
 // header, text forms, record naming and the batching of records.
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,10 @@ struct StatusCase {
   const char* text;  // null for a null text pointer
   uint16_t status;
 };
+
+// Printed by its label: GoogleTest would otherwise dump the struct's bytes,
+// padding included.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
 
 class ImportStatus : public ::testing::TestWithParam<StatusCase> {};
 

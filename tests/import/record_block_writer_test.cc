@@ -3,6 +3,7 @@
 // every batch boundary must have left no trace.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,10 @@ struct FailureCase {
   int kind;
   uint64_t nth;  // 0: the last call of the kind in a successful run
 };
+
+// Printed by its label: GoogleTest would otherwise dump the struct's bytes,
+// padding included.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 class WriterFailure : public WriterTest, public ::testing::WithParamInterface<FailureCase> {};
 
