@@ -67,13 +67,20 @@ void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
   fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
   fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes.size()));
 
-  // appendToRecord counts the fixed part's own 274 bytes into its length
-  // field before copying it, so the staged copy already carries them.
-  appendToRecord(fixedPart_.data(), fixedPart_.size());
+  // The fixed part only takes its room here: the converters still change
+  // the image, and finishRecord() writes it once over that room.  The
+  // length field counts the room before the image is written, so the final
+  // image already carries the fixed part's own bytes.
+  reserveInRecord(fixedPart_.size());
   appendToRecord(nameBytes.data(), nameBytes.size());
 }
 
 void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {
+  uint8_t* room = reserveInRecord(n);
+  if (n != 0) std::memcpy(room, bytes, n);
+}
+
+uint8_t* RecordBlockWriter::reserveInRecord(size_t n) {
   if (used_ + n > capacity_) {
     if (recordStart_ != 0) flushStaging(false);
     if (used_ + n > capacity_) {
@@ -87,9 +94,10 @@ void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {
   }
   auto fixed = fixedPart();
   fixed.putU32(rec::kRecordLength, fixed.u32(rec::kRecordLength) + static_cast<uint32_t>(n));
-  if (n != 0) std::memcpy(staging_.get() + recordStart_ + recordBytes_, bytes, n);
+  uint8_t* room = staging_.get() + recordStart_ + recordBytes_;
   recordBytes_ += n;
   used_ += n;
+  return room;
 }
 
 void RecordBlockWriter::finishRecord() {

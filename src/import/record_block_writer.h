@@ -41,8 +41,8 @@ class RecordBlockWriter {
   ~RecordBlockWriter();
 
   // Opens a record: clears the fixed-part image, presets the colours that
-  // mean "not given" and the name length, and appends the fixed part and
-  // the name.  nameBytes is the UTF-16LE name with its terminator, at most
+  // mean "not given" and the name length, and appends the room of the fixed
+  // part (written by finishRecord()) and the name.  nameBytes is the UTF-16LE name with its terminator, at most
   // 65535 bytes.  Whether the name is taken is the caller's business.
   void beginRecord(const std::string& nameBytes);
 
@@ -69,6 +69,9 @@ class RecordBlockWriter {
   size_t stagingCapacity() const { return capacity_; }
 
  private:
+  // Makes room for n more bytes of the open record, adds n to its length
+  // and returns where they go; the caller fills them.
+  uint8_t* reserveInRecord(size_t n);
   // Moves staged bytes to the block: all of them, or all but the open record.
   void flushStaging(bool all);
 
