@@ -6,6 +6,11 @@ namespace cssfilter::css {
 
 namespace {
 bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// Where a selector keeps its texts: its own arena, or the heap.
+std::pmr::memory_resource* textMemory(std::pmr::memory_resource* memory) {
+  return isArena(memory) ? memory : std::pmr::new_delete_resource();
+}
 }  // namespace
 
 const StyleFactory& StyleFactory::instance() {
@@ -15,22 +20,22 @@ const StyleFactory& StyleFactory::instance() {
 
 Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
-  return makeOwned<SimpleSelector>(memory, std::string(text));
+  return makeOwned<SimpleSelector>(memory, text, textMemory(memory));
 }
 
 Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* memory) const {
-  return makeOwned<WildcardSelector>(memory);
+  return makeOwned<WildcardSelector>(memory, textMemory(memory));
 }
 
 Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                 std::string_view className,
                                                 std::pmr::memory_resource* memory) const {
-  return makeOwned<DotSelector>(memory, element, className);
+  return makeOwned<DotSelector>(memory, element, className, textMemory(memory));
 }
 
 Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
                                                  std::pmr::memory_resource* memory) const {
-  return makeOwned<HashSelector>(memory, element, id);
+  return makeOwned<HashSelector>(memory, element, id, textMemory(memory));
 }
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,
