@@ -4,10 +4,6 @@
 // is one piece of prelude text classified by its form, and two selectors
 // match when their selector texts are equal byte for byte.  Selectors are
 // immutable after construction.
-//
-// A selector keeps its texts in the memory resource it was built in (see
-// model_memory.h), so that a style sheet's selectors, texts included, come
-// from its arena rather than one heap block per text.
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
@@ -31,8 +27,7 @@ enum class SelectorKind : int {
 class Selector {
  public:
   virtual ~Selector() = default;
-  // Valid while the selector lives.
-  virtual std::string_view selectorText() const = 0;
+  virtual const std::string& selectorText() const = 0;
   // True when other is not null and has the same selector text.
   virtual bool matches(const Selector* other) const = 0;
   virtual SelectorKind kind() const { return SelectorKind::kBase; }
@@ -40,20 +35,17 @@ class Selector {
 
 class SimpleSelector : public Selector {
  public:
-  // The texts come from memory, which must outlive the selector.
-  SimpleSelector(std::string_view name, std::pmr::memory_resource* memory)
-      : name_(name, memory) {}
-  std::string_view selectorText() const override { return name_; }
+  explicit SimpleSelector(std::string name) : name_(std::move(name)) {}
+  const std::string& selectorText() const override { return name_; }
   bool matches(const Selector* other) const final {
     return other != nullptr && other->selectorText() == selectorText();
   }
   SelectorKind kind() const override { return SelectorKind::kSimple; }
-  std::string_view name() const { return name_; }
+  const std::string& name() const { return name_; }
 
  protected:
-  static std::pmr::string joined(std::string_view element, char mark, std::string_view rest,
-                                 std::pmr::memory_resource* memory) {
-    std::pmr::string text(memory);
+  static std::string joined(std::string_view element, char mark, std::string_view rest) {
+    std::string text;
     text.reserve(element.size() + 1 + rest.size());
     text.append(element).push_back(mark);
     text.append(rest);
@@ -61,12 +53,12 @@ class SimpleSelector : public Selector {
   }
 
  private:
-  std::pmr::string name_;
+  std::string name_;
 };
 
 class WildcardSelector final : public SimpleSelector {
  public:
-  explicit WildcardSelector(std::pmr::memory_resource* memory) : SimpleSelector("*", memory) {}
+  WildcardSelector() : SimpleSelector("*") {}
   SelectorKind kind() const override { return SelectorKind::kWildcard; }
 };
 
@@ -74,28 +66,27 @@ class WildcardSelector final : public SimpleSelector {
 // class name is kept only inside the selector text, which is built once.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className,
-              std::pmr::memory_resource* memory)
-      : SimpleSelector(element, memory), text_(joined(element, '.', className, memory)) {}
-  std::string_view selectorText() const override { return text_; }
+  DotSelector(std::string_view element, std::string_view className)
+      : SimpleSelector(std::string(element)), text_(joined(element, '.', className)) {}
+  const std::string& selectorText() const override { return text_; }
   SelectorKind kind() const override { return SelectorKind::kDot; }
   std::string_view className() const { return std::string_view(text_).substr(name().size() + 1); }
 
  private:
-  std::pmr::string text_;
+  std::string text_;
 };
 
 // element part + "#" + id; the element part may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id, std::pmr::memory_resource* memory)
-      : SimpleSelector(element, memory), text_(joined(element, '#', id, memory)) {}
-  std::string_view selectorText() const override { return text_; }
+  HashSelector(std::string_view element, std::string_view id)
+      : SimpleSelector(std::string(element)), text_(joined(element, '#', id)) {}
+  const std::string& selectorText() const override { return text_; }
   SelectorKind kind() const override { return SelectorKind::kHash; }
   std::string_view id() const { return std::string_view(text_).substr(name().size() + 1); }
 
  private:
-  std::pmr::string text_;
+  std::string text_;
 };
 
 // As DeclarationList: memory and, from the parser, selectors in the list's

@@ -6,11 +6,6 @@ namespace cssfilter::css {
 
 namespace {
 bool isQuote(char c) { return c == '"' || c == '\''; }
-
-// Where a selector keeps its texts: its own arena, or the heap.
-std::pmr::memory_resource* textMemory(std::pmr::memory_resource* memory) {
-  return isArena(memory) ? memory : std::pmr::new_delete_resource();
-}
 }  // namespace
 
 const StyleFactory& StyleFactory::instance() {
@@ -20,22 +15,22 @@ const StyleFactory& StyleFactory::instance() {
 
 Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
-  return makeOwned<SimpleSelector>(memory, text, textMemory(memory));
+  return makeOwned<SimpleSelector>(memory, std::string(text));
 }
 
 Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* memory) const {
-  return makeOwned<WildcardSelector>(memory, textMemory(memory));
+  return makeOwned<WildcardSelector>(memory);
 }
 
 Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                 std::string_view className,
                                                 std::pmr::memory_resource* memory) const {
-  return makeOwned<DotSelector>(memory, element, className, textMemory(memory));
+  return makeOwned<DotSelector>(memory, element, className);
 }
 
 Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
                                                  std::pmr::memory_resource* memory) const {
-  return makeOwned<HashSelector>(memory, element, id, textMemory(memory));
+  return makeOwned<HashSelector>(memory, element, id);
 }
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,
