@@ -38,6 +38,14 @@ inline __m128i control(__m128i v) {
   return _mm_or_si128(inRange(v, 0, 31), eq(v, 127));
 }
 
+// Lanes where something the reader skips may start: "/*", "<!" or "-->".
+// v0, v1 and v2 are the same text loaded at offsets 0, 1 and 2.
+inline __m128i skipStarts(__m128i v0, __m128i v1, __m128i v2) {
+  __m128i hit = _mm_and_si128(eq(v0, '/'), eq(v1, '*'));
+  hit = _mm_or_si128(hit, _mm_and_si128(eq(v0, '<'), eq(v1, '!')));
+  return _mm_or_si128(hit, _mm_and_si128(_mm_and_si128(eq(v0, '-'), eq(v1, '-')), eq(v2, '>')));
+}
+
 inline unsigned mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 
 // Number of leading bytes whose lane is set in m (a 16-bit movemask).

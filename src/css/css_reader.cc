@@ -102,10 +102,7 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
     } else {
       hit = _mm_or_si128(hit, simd::eq(v0, '}'));
     }
-    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '/'), simd::eq(v1, '*')));
-    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '<'), simd::eq(v1, '!')));
-    hit = _mm_or_si128(
-        hit, _mm_and_si128(_mm_and_si128(simd::eq(v0, '-'), simd::eq(v1, '-')), simd::eq(v2, '>')));
+    hit = _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
     if (const unsigned m = simd::mask(hit); m != 0)
       return pos + static_cast<size_t>(std::countr_zero(m));
     pos += 16;
@@ -128,10 +125,7 @@ size_t findRawBlockEnd(const char* b, size_t pos, size_t n) {
     const __m128i v1 = simd::load(b + pos + 1);
     const __m128i v2 = simd::load(b + pos + 2);
     __m128i hit = simd::eq(v0, '}');
-    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '/'), simd::eq(v1, '*')));
-    hit = _mm_or_si128(hit, _mm_and_si128(simd::eq(v0, '<'), simd::eq(v1, '!')));
-    hit = _mm_or_si128(
-        hit, _mm_and_si128(_mm_and_si128(simd::eq(v0, '-'), simd::eq(v1, '-')), simd::eq(v2, '>')));
+    hit = _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
     if (const unsigned m = simd::mask(hit); m != 0)
       return pos + static_cast<size_t>(std::countr_zero(m));
     pos += 16;
