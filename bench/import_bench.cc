@@ -95,6 +95,19 @@ void BM_ImportCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCorpus)->Unit(benchmark::kMillisecond);
 
+// One corpus sheet at a time, by its place in name order: shows which kind
+// of real-world text the whole-corpus figure spends its time on.
+void BM_ImportSheet(benchmark::State& state) {
+  const auto sheets = corpusSheets();
+  const auto index = static_cast<size_t>(state.range(0));
+  if (index >= sheets.size()) {
+    state.SkipWithError("corpus absent");
+    return;
+  }
+  importLoop(state, sheets[index]);
+}
+BENCHMARK(BM_ImportSheet)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
