@@ -90,8 +90,12 @@ class StyleConversion {
   bool hasBoxFrame() const { return boxFrame_; }
   void setBoxFrame(bool on) { boxFrame_ = on; }
 
+  // The fixed part of the open record; like the writer's, valid until the
+  // next append.
   format::ByteWriter fixedPart() { return writer_.fixedPart(); }
   void appendToRecord(const void* bytes, size_t n) { writer_.appendToRecord(bytes, n); }
+  // n bytes appended to the record for the caller to fill, all of them.
+  format::ByteWriter appendRoom(size_t n) { return writer_.appendRoom(n); }
 
   // Sets mask bits in the character or paragraph mask of the fixed part.
   void markCharacter(uint32_t bits);
