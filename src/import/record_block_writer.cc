@@ -41,6 +41,15 @@ class BlockLock {
   uint8_t* data_;
 };
 
+// Clears a fixed part.  One memset of all 274 bytes compiles to a string
+// instruction whose start-up costs more than the bytes themselves; pieces
+// of a constant 64 bytes become plain vector stores.
+void clearFixedPart(uint8_t* p) {
+  constexpr size_t kPiece = 64;
+  for (size_t at = 0; at + kPiece <= rec::kFixedPartSize; at += kPiece) std::memset(p + at, 0, kPiece);
+  std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
+}
+
 }  // namespace
 
 RecordBlockWriter::RecordBlockWriter()
@@ -66,7 +75,7 @@ void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
   // flushes and grows exactly as the two would (a flush moves the same
   // complete records, and growth comes to the same exact size).
   uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes.size());
-  std::memset(room, 0, rec::kFixedPartSize);
+  clearFixedPart(room);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
   fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
   fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
