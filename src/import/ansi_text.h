@@ -15,6 +15,9 @@ bool widenAnsi(const std::string& text, std::u16string& out);
 // form of a record name); out is replaced.  Gives false (out empty) when the
 // platform cannot convert the text.
 bool ansiToUtf16LeBytes(const std::string& text, std::string& out);
+// The same, and ascii tells whether text is ASCII (every byte below 128),
+// which the conversion finds out on the way.
+bool ansiToUtf16LeBytes(const std::string& text, std::string& out, bool& ascii);
 
 }  // namespace cssfilter::import
 
