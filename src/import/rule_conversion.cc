@@ -99,7 +99,7 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
 }  // namespace
 
 void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
-  const std::string& name = selector.selectorText();
+  const std::string_view name = selector.selectorText();
   if (!ansiToUtf16LeBytes(name, nameBytes_)) return;
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
