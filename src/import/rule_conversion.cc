@@ -99,7 +99,7 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
 }  // namespace
 
 void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
-  const std::string& name = selector.selectorText();
+  const std::string_view name = selector.selectorText();
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.  A repeated text is
   // known by its number before any work on its name.

@@ -63,7 +63,7 @@ class StyleConversion {
   // caller knows it, which spares resolve() the lookup by text.
   // scratch, when given, holds the declarations fetched for this record and
   // lends its memory from one conversion to the next.
-  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name,
+  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, std::string_view name,
                   uint32_t number = css::Stylesheet::kNoName,
                   std::vector<const css::Declaration*>* scratch = nullptr)
       : writer_(writer),
@@ -74,7 +74,7 @@ class StyleConversion {
   StyleConversion(const StyleConversion&) = delete;
   StyleConversion& operator=(const StyleConversion&) = delete;
 
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
 
   // Resolves the current style; valid until the next conversion resolves.
   const css::ResolvedStyle& resolve() {
@@ -148,7 +148,7 @@ class StyleConversion {
  private:
   RecordBlockWriter& writer_;
   css::Stylesheet& sheet_;
-  const std::string& name_;
+  std::string_view name_;
   uint32_t number_;
   static inline const std::string kNoText;
 

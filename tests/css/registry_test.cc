@@ -94,6 +94,27 @@ TEST(PropertyRegistry, EveryNameHasItsId) {
   }
 }
 
+// A lookup compares the text a word at a time; changing any one byte of a
+// name must lose it, except a letter changing its case.
+TEST(PropertyRegistry, EveryByteOfANameCounts) {
+  for (const auto& [id, name] : parseList(kPropertyList)) {
+    for (size_t k = 0; k < name.size(); ++k) {
+      const auto c = static_cast<unsigned char>(name[k]);
+      const bool letter = c >= 'a' && c <= 'z';
+      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
+                                        static_cast<unsigned char>(c ^ 0x80),
+                                        static_cast<unsigned char>(c + 1)}) {
+        std::string changed = name;
+        changed[k] = static_cast<char>(other);
+        const bool sameName = letter && other == (c ^ 0x20);
+        EXPECT_EQ(findPropertyId(changed) == id, sameName) << name << " at " << k;
+      }
+    }
+    EXPECT_LT(findPropertyId(name + "-"), 0) << name;
+    EXPECT_LT(findPropertyId(name.substr(1)), 0) << name;
+  }
+}
+
 TEST(PropertyRegistry, LookupEdges) {
   struct Case {
     const char* name;
