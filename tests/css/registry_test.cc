@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "css/char_class.h"
 #include "css/property_registry.h"
 #include "css/value_registry.h"
 
@@ -91,6 +92,23 @@ TEST(PropertyRegistry, EveryNameHasItsId) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     EXPECT_EQ(findPropertyId(upper), id) << upper;
+  }
+}
+
+// The eight-byte lower-casing must agree with the one-byte rule for every
+// byte in every lane, whatever its neighbours hold.
+TEST(AsciiLowerWord, AgreesWithAsciiLowerInEveryLane) {
+  for (unsigned lane = 0; lane < 8; ++lane) {
+    for (unsigned c = 0; c < 256; ++c) {
+      for (const uint64_t fill : {0x0000000000000000ull, 0xFFFFFFFFFFFFFFFFull,
+                                  0x4141414141414141ull, 0x5A5A5A5A5A5A5A5Aull}) {
+        const uint64_t word = (fill & ~(0xFFull << (8 * lane))) | (uint64_t{c} << (8 * lane));
+        uint64_t expected = 0;
+        for (unsigned k = 0; k < 8; ++k)
+          expected |= uint64_t{asciiLower(static_cast<unsigned char>(word >> (8 * k)))} << (8 * k);
+        ASSERT_EQ(asciiLowerWord(word), expected) << "byte " << c << " in lane " << lane;
+      }
+    }
   }
 }
 
