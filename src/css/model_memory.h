@@ -3,8 +3,8 @@
 // A parsed style sheet holds tens of thousands of rules, selectors and
 // declarations that all die together with it.  Allocating each from the heap
 // and freeing each again costs more than the parse itself, so the parser
-// builds them in the style sheet's arena (a monotonic memory resource: it
-// hands out memory by bumping a pointer and frees it all at once).  Objects
+// builds them in the style sheet's arena (a ModelArena: it hands out memory
+// by bumping a pointer and frees it all at once).  Objects
 // that other code builds one by one (export, tests) still come from the
 // heap.  The two kinds share one owning pointer type, Owned<T>, whose
 // deleter knows which kind it holds: an arena object is only destroyed (its

@@ -1,8 +1,34 @@
 #include "css/selector.h"
 
+#include <cstring>
+
 #include "css/style_factory.h"
 
 namespace cssfilter::css {
+
+Selector::Selector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
+                   std::pmr::memory_resource* memory)
+    : text_(""),
+      size_(head.size() + (mark != '\0' ? 1 + tail.size() : 0)),
+      split_(head.size()),
+      kind_(kind),
+      ownsText_(false) {
+  if (size_ == 0) return;
+  // Alignment 1: in an arena the text packs tightly behind the selector
+  // that was placed just before it.
+  char* text = isArena(memory) ? static_cast<char*>(memory->allocate(size_, 1)) : new char[size_];
+  ownsText_ = !isArena(memory);
+  std::memcpy(text, head.data(), head.size());
+  if (mark != '\0') {
+    text[head.size()] = mark;
+    if (!tail.empty()) std::memcpy(text + head.size() + 1, tail.data(), tail.size());
+  }
+  text_ = text;
+}
+
+Selector::~Selector() {
+  if (ownsText_) delete[] text_;
+}
 
 Owned<Selector> selectorFromPiece(std::string_view piece, std::pmr::memory_resource* memory) {
   return selectorFromPiece(piece, piece.find('.'), piece.find('#'), memory);

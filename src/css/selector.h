@@ -4,11 +4,19 @@
 // is one piece of prelude text classified by its form, and two selectors
 // match when their selector texts are equal byte for byte.  Selectors are
 // immutable after construction.
+//
+// Every selector holds its text in one piece, with the position where a
+// DotSelector's or HashSelector's mark stands, so that its parts are views
+// into that text.  The text is kept in the memory the selector was built in
+// (see model_memory.h): in an arena it is placed there right behind the
+// selector and goes with the arena; on the heap the selector owns it.  The
+// text, the kind and the match are plain members: the style sheet asks for
+// them once per selector while it indexes the rules.
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
+#include <cstdint>
 #include <memory_resource>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +24,7 @@
 
 namespace cssfilter::css {
 
-enum class SelectorKind : int {
+enum class SelectorKind : uint8_t {
   kBase = 0,      // never created
   kSimple = 1,    // p, div>p, a:hover, ...
   kWildcard = 2,  // *
@@ -26,67 +34,75 @@ enum class SelectorKind : int {
 
 class Selector {
  public:
-  virtual ~Selector() = default;
-  virtual const std::string& selectorText() const = 0;
+  Selector(const Selector&) = delete;
+  Selector& operator=(const Selector&) = delete;
+  virtual ~Selector();
+
+  // Valid while the selector lives.
+  std::string_view selectorText() const { return std::string_view(text_, size_); }
   // True when other is not null and has the same selector text.
-  virtual bool matches(const Selector* other) const = 0;
-  virtual SelectorKind kind() const { return SelectorKind::kBase; }
+  bool matches(const Selector* other) const {
+    return other != nullptr && other->selectorText() == selectorText();
+  }
+  SelectorKind kind() const { return kind_; }
+
+ protected:
+  // The text is head, then mark and tail unless mark is NUL; it is copied
+  // into memory (null or the default resource: the heap).  The split is
+  // head's length.
+  Selector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
+           std::pmr::memory_resource* memory);
+
+  // The text before the split, and after the mark (empty without a mark).
+  std::string_view head() const { return std::string_view(text_, split_); }
+  std::string_view tail() const {
+    return split_ == size_ ? std::string_view()
+                           : std::string_view(text_ + split_ + 1, size_ - split_ - 1);
+  }
+
+ private:
+  const char* text_;
+  size_t size_;
+  size_t split_;
+  SelectorKind kind_;
+  bool ownsText_;
 };
 
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(std::string name) : name_(std::move(name)) {}
-  const std::string& selectorText() const override { return name_; }
-  bool matches(const Selector* other) const final {
-    return other != nullptr && other->selectorText() == selectorText();
-  }
-  SelectorKind kind() const override { return SelectorKind::kSimple; }
-  const std::string& name() const { return name_; }
+  explicit SimpleSelector(std::string_view name, std::pmr::memory_resource* memory = nullptr)
+      : Selector(SelectorKind::kSimple, name, '\0', std::string_view(), memory) {}
+  // The whole text; for a DotSelector or HashSelector the element part.
+  std::string_view name() const { return head(); }
 
  protected:
-  static std::string joined(std::string_view element, char mark, std::string_view rest) {
-    std::string text;
-    text.reserve(element.size() + 1 + rest.size());
-    text.append(element).push_back(mark);
-    text.append(rest);
-    return text;
-  }
-
- private:
-  std::string name_;
+  SimpleSelector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
+                 std::pmr::memory_resource* memory)
+      : Selector(kind, head, mark, tail, memory) {}
 };
 
 class WildcardSelector final : public SimpleSelector {
  public:
-  WildcardSelector() : SimpleSelector("*") {}
-  SelectorKind kind() const override { return SelectorKind::kWildcard; }
+  explicit WildcardSelector(std::pmr::memory_resource* memory = nullptr)
+      : SimpleSelector(SelectorKind::kWildcard, "*", '\0', std::string_view(), memory) {}
 };
 
-// element part + "." + class name; the element part may be empty.  The
-// class name is kept only inside the selector text, which is built once.
+// element part + "." + class name; the element part may be empty.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className)
-      : SimpleSelector(std::string(element)), text_(joined(element, '.', className)) {}
-  const std::string& selectorText() const override { return text_; }
-  SelectorKind kind() const override { return SelectorKind::kDot; }
-  std::string_view className() const { return std::string_view(text_).substr(name().size() + 1); }
-
- private:
-  std::string text_;
+  DotSelector(std::string_view element, std::string_view className,
+              std::pmr::memory_resource* memory = nullptr)
+      : SimpleSelector(SelectorKind::kDot, element, '.', className, memory) {}
+  std::string_view className() const { return tail(); }
 };
 
 // element part + "#" + id; the element part may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id)
-      : SimpleSelector(std::string(element)), text_(joined(element, '#', id)) {}
-  const std::string& selectorText() const override { return text_; }
-  SelectorKind kind() const override { return SelectorKind::kHash; }
-  std::string_view id() const { return std::string_view(text_).substr(name().size() + 1); }
-
- private:
-  std::string text_;
+  HashSelector(std::string_view element, std::string_view id,
+               std::pmr::memory_resource* memory = nullptr)
+      : SimpleSelector(SelectorKind::kHash, element, '#', id, memory) {}
+  std::string_view id() const { return tail(); }
 };
 
 // As DeclarationList: memory and, from the parser, selectors in the list's

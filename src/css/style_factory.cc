@@ -15,22 +15,22 @@ const StyleFactory& StyleFactory::instance() {
 
 Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
-  return makeOwned<SimpleSelector>(memory, std::string(text));
+  return makeOwned<SimpleSelector>(memory, text, memory);
 }
 
 Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* memory) const {
-  return makeOwned<WildcardSelector>(memory);
+  return makeOwned<WildcardSelector>(memory, memory);
 }
 
 Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                 std::string_view className,
                                                 std::pmr::memory_resource* memory) const {
-  return makeOwned<DotSelector>(memory, element, className);
+  return makeOwned<DotSelector>(memory, element, className, memory);
 }
 
 Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
                                                  std::pmr::memory_resource* memory) const {
-  return makeOwned<HashSelector>(memory, element, id);
+  return makeOwned<HashSelector>(memory, element, id, memory);
 }
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "css/model_arena.h"
 #include "css/resolved_style.h"
 #include "css/rule.h"
 #include "css/rule_index.h"
@@ -81,7 +82,7 @@ class Stylesheet {
 
  private:
   // Declared first, so that it is released after every object built in it.
-  std::pmr::monotonic_buffer_resource arena_;
+  ModelArena arena_;
   std::vector<Owned<Rule>> rules_;
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).

@@ -27,7 +27,7 @@ bool isAscii(const std::string& text) {
 // with a byte of 128 or more.  The test and the widening go
 // together, 16 bytes a step where the target has vectors: every record name
 // passes through here.
-bool widenAsciiToUtf16Le(const std::string& text, std::string& out) {
+bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
   const size_t n = text.size();
   // The terminator's two bytes stay zero from the resize.
   out.resize(2 * (n + 1), '\0');
@@ -58,11 +58,12 @@ bool widenAsciiToUtf16Le(const std::string& text, std::string& out) {
 
 }  // namespace
 
-bool ansiToUtf16LeBytes(const std::string& text, std::string& out) {
+bool ansiToUtf16LeBytes(std::string_view text, std::string& out) {
   out.clear();
   if (widenAsciiToUtf16Le(text, out)) return true;
+  // Only a text with a byte of 128 or more comes here: the copy is rare.
   std::u16string wide;
-  if (!widenAnsi(text, wide)) return false;
+  if (!widenAnsi(std::string(text), wide)) return false;
   out.resize(2 * wide.size());
   for (size_t i = 0; i < wide.size(); ++i) {
     out[2 * i] = static_cast<char>(wide[i] & 0xFF);

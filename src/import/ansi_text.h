@@ -3,6 +3,7 @@
 #define CSSFILTER_IMPORT_ANSI_TEXT_H_
 
 #include <string>
+#include <string_view>
 
 namespace cssfilter::import {
 
@@ -14,7 +15,7 @@ bool widenAnsi(const std::string& text, std::u16string& out);
 // The same conversion written as UTF-16LE bytes, terminator included (the
 // form of a record name); out is replaced.  Gives false (out empty) when the
 // platform cannot convert the text.
-bool ansiToUtf16LeBytes(const std::string& text, std::string& out);
+bool ansiToUtf16LeBytes(std::string_view text, std::string& out);
 
 }  // namespace cssfilter::import
 

@@ -38,6 +38,13 @@ class RecordNames {
   // when it has none).
   bool claim(std::string_view text, uint32_t number, std::string_view nameBytes);
 
+  // True when the text with that number (kNoName: none) has its record
+  // already.  Equal texts give equal names, so such a text needs neither
+  // its name widened nor claim() to know that it adds nothing.
+  bool hasRecord(uint32_t number) const {
+    return number != css::Stylesheet::kNoName && created_[number] != 0;
+  }
+
  private:
   // Moves every name created so far into index_; from then on every name
   // is compared as bytes.

@@ -99,14 +99,16 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
 }  // namespace
 
 void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
-  const std::string& name = selector.selectorText();
+  const std::string_view name = selector.selectorText();
+  // A later rule that repeats a name adds nothing: resolution already merged
+  // every rule of that name into the first record.  A repeated text is
+  // known by its number before any work on its name.
+  if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
+  if (names_.hasRecord(number)) return;
   if (!ansiToUtf16LeBytes(name, nameBytes_)) return;
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
   if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
-  // A later rule that repeats a name adds nothing: resolution already merged
-  // every rule of that name into the first record.
-  if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
   if (!names_.claim(name, number, nameBytes_)) return;
 
   writer_.beginRecord(nameBytes_);

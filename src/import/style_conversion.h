@@ -11,6 +11,8 @@
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,7 @@ class StyleConversion {
   // caller knows it, which spares resolve() the lookup by text.
   // scratch, when given, holds the declarations fetched for this record and
   // lends its memory from one conversion to the next.
-  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, const std::string& name,
+  StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, std::string_view name,
                   uint32_t number = css::Stylesheet::kNoName,
                   std::vector<const css::Declaration*>* scratch = nullptr)
       : writer_(writer),
@@ -43,19 +45,35 @@ class StyleConversion {
   StyleConversion(const StyleConversion&) = delete;
   StyleConversion& operator=(const StyleConversion&) = delete;
 
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
 
   // Resolves the current style; valid until the next conversion resolves.
   const css::ResolvedStyle& resolve() {
     // Each name is converted once, so its style need not stay cached.
     style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
+    present_.fill(0);
+    for (const auto& entry : style_->entries()) {
+      const css::PropertyId id = entry.first;
+      if (id >= 0 && id < css::kPropertyCount)
+        present_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
+    }
     return *style_;
+  }
+
+  // True when the current style has a value for id.  The converters ask for
+  // some forty properties per record and a style has a handful, so most
+  // questions end at this bit.  Precondition: resolve() was called.
+  bool hasProperty(css::PropertyId id) const {
+    return id >= 0 && id < css::kPropertyCount &&
+           (present_[static_cast<size_t>(id) / 64] >> (static_cast<size_t>(id) % 64) & 1) != 0;
   }
 
   // The merged value of id in the current style, empty when it has none.
   // Precondition: resolve() was called.
-  const std::string& propertyText(css::PropertyId id) const { return style_->value(id); }
+  const std::string& propertyText(css::PropertyId id) const {
+    return hasProperty(id) ? style_->value(id) : kNoText;
+  }
   // The keyword id of the whole value text: 0 when absent or not exactly one
   // keyword (letter case counts).
   css::ValueId propertyKeyword(css::PropertyId id) const {
@@ -90,8 +108,12 @@ class StyleConversion {
   bool hasBoxFrame() const { return boxFrame_; }
   void setBoxFrame(bool on) { boxFrame_ = on; }
 
+  // The fixed part of the open record; like the writer's, valid until the
+  // next append.
   format::ByteWriter fixedPart() { return writer_.fixedPart(); }
   void appendToRecord(const void* bytes, size_t n) { writer_.appendToRecord(bytes, n); }
+  // n bytes appended to the record for the caller to fill, all of them.
+  format::ByteWriter appendRoom(size_t n) { return writer_.appendRoom(n); }
 
   // Sets mask bits in the character or paragraph mask of the fixed part.
   void markCharacter(uint32_t bits);
@@ -100,9 +122,13 @@ class StyleConversion {
  private:
   RecordBlockWriter& writer_;
   css::Stylesheet& sheet_;
-  const std::string& name_;
+  std::string_view name_;
   uint32_t number_;
+  static inline const std::string kNoText;
+
   const css::ResolvedStyle* style_ = nullptr;
+  // One bit per property id of the current style's entries.
+  std::array<uint64_t, (css::kPropertyCount + 63) / 64> present_{};
   std::vector<const css::Declaration*> ownDeclarations_;
   std::vector<const css::Declaration*>* declarations_;
   bool fetched_ = false;

@@ -33,7 +33,7 @@ Strings describeRules(const Stylesheet& sheet) {
   Strings rules;
   for (const auto& rule : sheet.rules()) {
     std::string text;
-    for (const auto& selector : rule->selectors()) text += "[" + selector->selectorText() + "]";
+    for (const auto& selector : rule->selectors()) text.append("[").append(selector->selectorText()).append("]");
     rules.push_back(text + ":" + std::to_string(rule->declarations().size()));
   }
   return rules;
