@@ -145,7 +145,8 @@ TEST(PropertyRegistry, LookupEdges) {
       {"background", 0, true},    {"background-color", 2, true},
       {"z-index", 102, true},     {"", 0, false},           {"to", 0, false},
       {"top", 94, true},          {"text-decoration-colorx", 0, false},
-      {"col\xc3\xb6r", 0, false},
+      {"col\xc3\xb6r", 0, false},  {"-color", 0, false},     {"--bs-blue", 0, false},
+      {"-webkit-color", 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(propertyIdOf(std::string_view(c.name)), c.id) << c.name;
