@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "css/char_class.h"
+
 namespace cssfilter::css {
 
 // The words below are read with the byte order of the machine and built at
@@ -24,8 +26,8 @@ static_assert(std::endian::native == std::endian::little);
 // Texts of up to kLongestKeyword bytes, each held as three words that cover
 // all its bytes: for 8 bytes or more the first eight, the last eight and,
 // beyond 16 bytes, the eight from the eighth on (the words overlap where the
-// text is shorter than 24 bytes); below 8 bytes the same with four-byte or
-// two-byte pieces.  Two texts of one length are equal exactly when their
+// text is shorter than 24 bytes); from 4 to 7 bytes the first four and the
+// last four; below 4 bytes the bytes themselves in the first word.  Two texts of one length are equal exactly when their
 // words are, so a comparison takes three compares and no loop.
 struct KeywordWords {
   uint64_t first = 0;
@@ -33,20 +35,6 @@ struct KeywordWords {
   uint64_t middle = 0;
 
   static constexpr size_t kLongestKeyword = 24;
-
-  // Folds ASCII capitals onto small letters in every byte of a word, as
-  // asciiLower does one byte at a time: a byte gains bit 5 when it lies in
-  // "A".."Z" (computed on its low seven bits, with no carry between bytes,
-  // and never for bytes 128 to 255).
-  static constexpr uint64_t foldCase(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t low7 = w & ~kHigh;
-    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
-    const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
-    const uint64_t capital = atLeastA & ~aboveZ & ~w & kHigh;
-    return w | (capital >> 2);
-  }
 
   // The 4 or 8 bytes from p as a little-endian number.
   static constexpr uint64_t piece(const char* p, size_t size) {
@@ -84,9 +72,9 @@ struct KeywordWords {
       w.first = at(0) | at(n - 1) << 8 | (n == 3 ? at(1) << 16 : 0);
     }
     if (kFoldCase) {
-      w.first = foldCase(w.first);
-      w.last = foldCase(w.last);
-      w.middle = foldCase(w.middle);
+      w.first = asciiLowerWord(w.first);
+      w.last = asciiLowerWord(w.last);
+      w.middle = asciiLowerWord(w.middle);
     }
     return w;
   }
