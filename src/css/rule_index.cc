@@ -1,6 +1,9 @@
 #include "css/rule_index.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "css/byte_gather.h"
 
 namespace cssfilter::css {
 
@@ -20,8 +23,8 @@ uint32_t RuleIndex::hashOf(std::string_view name) {
     n -= 8;
   }
   if (n != 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, n);
+    // The last bytes, zero-padded, as a copy into a zeroed word would give.
+    const uint64_t word = name.size() >= 8 ? gatherLastBytes(p + n, n) : gatherBytes(p, n);
     h = (h ^ word) * kMul;
   }
   h ^= h >> 32;
@@ -54,8 +57,10 @@ void RuleIndex::grow() {
 }
 
 void RuleIndex::reserve(size_t names) {
-  names_.reserve(names);
-  links_.reserve(names);
+  // Repeated calls for a few more names each must not copy the arrays
+  // every time: growth stays geometric.
+  if (names > names_.capacity()) names_.reserve(std::max(names, 2 * names_.capacity()));
+  if (names > links_.capacity()) links_.reserve(std::max(names, 2 * links_.capacity()));
   size_t slots = slots_.empty() ? 256 : slots_.size();
   while (slots < names * 2) slots *= 2;
   if (slots == slots_.size()) return;
@@ -67,9 +72,8 @@ void RuleIndex::reserve(size_t names) {
   while (slots_.size() < slots) grow();
 }
 
-uint32_t RuleIndex::add(std::string_view name, uint32_t rule) {
+uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
   if ((names_.size() + 1) * 2 > slots_.size()) grow();
-  const uint32_t hash = hashOf(name);
   Slot& slot = slots_[probe(name, hash)];
   const auto link = static_cast<uint32_t>(links_.size());
   if (slot.name == kNone) {

@@ -20,7 +20,19 @@ class RuleIndex {
   // Records that rule carries name and gives the name's number.  Rules are
   // added in ascending order; a rule that carries the same name twice is
   // recorded once.
-  uint32_t add(std::string_view name, uint32_t rule);
+  uint32_t add(std::string_view name, uint32_t rule) { return add(name, hashOf(name), rule); }
+  // The same with the name's hashOf() already known.
+  uint32_t add(std::string_view name, uint32_t hash, uint32_t rule);
+
+  // The hash the index files name under.
+  static uint32_t hashOf(std::string_view name);
+
+  // Asks the processor to fetch the slot where a name of that hash starts
+  // its probe, so that an add() a few names later finds it in the cache.
+  // Only a hint; the slot table must not grow in between for it to help.
+  void prefetch(uint32_t hash) const {
+    if (!slots_.empty()) prefetchSlot(&slots_[hash & (slots_.size() - 1)]);
+  }
 
   static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -69,7 +81,13 @@ class RuleIndex {
     uint32_t next;
   };
 
-  static uint32_t hashOf(std::string_view name);
+  static void prefetchSlot(const void* slot) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(slot);
+#else
+    (void)slot;
+#endif
+  }
   // The slot position for name: where it is, or the free slot where it
   // would go.  Needs at least one slot.
   size_t probe(std::string_view name, uint32_t hash) const;

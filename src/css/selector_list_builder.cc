@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "css/byte_gather.h"
 #include "css/byte_simd.h"
 #include "css/char_class.h"
 
@@ -22,31 +23,10 @@ struct BlockMarks {
 
 #if defined(CSSFILTER_CSS_SSE2)
 // The n < 16 bytes at p in the low lanes, zeros above, read without
-// touching a byte past p + n.  Most preludes are this short, so the bytes
-// are gathered in registers with two overlapping loads: copying them to a
-// stack buffer and loading that would stall on every prelude.
+// touching a byte past p + n (most preludes are this short).
 __m128i loadShort(const char* p, size_t n) {
-  uint64_t lo = 0;
-  uint64_t hi = 0;
-  if (n > 8) {
-    std::memcpy(&lo, p, 8);
-    std::memcpy(&hi, p + n - 8, 8);
-    hi >>= 8 * (16 - n);  // keep bytes 8 .. n-1
-  } else if (n == 8) {
-    std::memcpy(&lo, p, 8);
-  } else if (n >= 4) {
-    uint32_t first = 0;
-    uint32_t last = 0;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    // Where the two overlap they hold the same bytes.
-    lo = first | (uint64_t{last} << (8 * (n - 4)));
-  } else if (n > 0) {
-    const auto byte = [&](size_t i) {
-      return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    };
-    lo = byte(0) | byte(n / 2) | byte(n - 1);
-  }
+  const uint64_t lo = gatherBytes(p, std::min<size_t>(n, 8));
+  const uint64_t hi = n > 8 ? gatherLastBytes(p + n, n - 8) : 0;
   return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
 #endif

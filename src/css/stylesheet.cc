@@ -44,17 +44,37 @@ Stylesheet::~Stylesheet() {
 
 void Stylesheet::reserve(size_t rules) {
   rules_.reserve(rules);
-  rulesByName_.reserve(rules);
-  selectorNumbers_.reserve(rules);
+  newSelectors_.reserve(rules);
 }
 
 void Stylesheet::addRule(Owned<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
+  // The texts are hashed now, while the parser has just written them.
   for (const auto& selector : rule->selectors()) {
-    if (selector) selectorNumbers_.push_back(rulesByName_.add(selector->selectorText(), index));
+    if (!selector) continue;
+    const std::string_view text = selector->selectorText();
+    newSelectors_.push_back(NewSelector{text, RuleIndex::hashOf(text), index});
   }
   rules_.push_back(std::move(rule));
+}
+
+void Stylesheet::fileNewSelectors() const {
+  if (newSelectors_.empty()) return;
+  // Room first: the slot table must not move while slots are fetched
+  // ahead.  The batch may repeat names, so this may reserve a little more
+  // than it needs.
+  rulesByName_.reserve(rulesByName_.size() + newSelectors_.size());
+  // Far enough ahead for a fetch from memory to land before its add().
+  constexpr size_t kAhead = 8;
+  const size_t n = newSelectors_.size();
+  for (size_t i = 0; i < std::min(kAhead, n); ++i) rulesByName_.prefetch(newSelectors_[i].hash);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) rulesByName_.prefetch(newSelectors_[i + kAhead].hash);
+    const NewSelector& s = newSelectors_[i];
+    selectorNumbers_.push_back(rulesByName_.add(s.text, s.hash, s.rule));
+  }
+  newSelectors_.clear();
 }
 
 const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
@@ -62,7 +82,7 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
   if (!cacheByText_.empty()) {
     if (auto it = cacheByText_.find(name); it != cacheByText_.end()) return *it->second;
   }
-  const uint32_t number = rulesByName_.numberOf(name);
+  const uint32_t number = nameIndex().numberOf(name);
   if (number != RuleIndex::kNone) {
     if (cacheByNumber_.size() <= number) cacheByNumber_.resize(rulesByName_.size());
     if (!cacheByNumber_[number]) cacheByNumber_[number] = resolve(name, number);
@@ -75,7 +95,7 @@ const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
 }
 
 const ResolvedStyle& Stylesheet::transientStyleFor(uint32_t number) {
-  const std::string_view name = rulesByName_.textOf(number);
+  const std::string_view name = nameIndex().textOf(number);
   // A style already cached stays the one every request for the name sees.
   if (!cacheByText_.empty()) {
     if (auto it = cacheByText_.find(name); it != cacheByText_.end()) return *it->second;
@@ -121,14 +141,14 @@ const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
 
 void Stylesheet::declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const {
   out.clear();
-  rulesByName_.forEachRule(number, [&](uint32_t index) {
+  nameIndex().forEachRule(number, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) out.push_back(decl.get());
   });
 }
 
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
   std::vector<const Declaration*> result;
-  rulesByName_.forEachRule(name, [&](uint32_t index) {
+  nameIndex().forEachRule(name, [&](uint32_t index) {
     for (const auto& decl : rules_[index]->declarations()) result.push_back(decl.get());
   });
   return result;

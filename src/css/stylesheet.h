@@ -11,6 +11,13 @@
 // The style sheet also owns the arena in which the parser builds its rules,
 // selectors and declarations (see model_memory.h); rules built elsewhere
 // come from the heap and are owned the same way.
+//
+// The index takes the selectors of added rules in batches: addRule() notes
+// each selector's text and hash, and the first query after it files them
+// all, fetching each name's slot a few names ahead, so that filing a large
+// sheet does not wait on a cache miss per selector.  Every query, const or
+// not, may therefore write the index: a style sheet is used by one thread
+// at a time.
 #ifndef CSSFILTER_CSS_STYLESHEET_H_
 #define CSSFILTER_CSS_STYLESHEET_H_
 
@@ -62,13 +69,16 @@ class Stylesheet {
   // are numbered 0, 1, ... in the order they first appear.  kNoName for a
   // text that no rule carries.
   static constexpr uint32_t kNoName = RuleIndex::kNone;
-  uint32_t nameNumber(std::string_view text) const { return rulesByName_.numberOf(text); }
+  uint32_t nameNumber(std::string_view text) const { return nameIndex().numberOf(text); }
   // Number of distinct selector texts.
-  size_t nameCount() const { return rulesByName_.size(); }
+  size_t nameCount() const { return nameIndex().size(); }
   // The number of every non-null selector's text, in rule order and, within
   // a rule, selector order: a walk over the rules in that order finds each
   // selector's number here without a lookup.
-  const std::vector<uint32_t>& selectorNumbers() const { return selectorNumbers_; }
+  const std::vector<uint32_t>& selectorNumbers() const {
+    fileNewSelectors();
+    return selectorNumbers_;
+  }
   // The style of the text with that number (< nameCount()) as styleFor()
   // gives it, but not cached: built into one buffer that the next call
   // reuses, so the reference is valid only until then.  For a caller that
@@ -91,9 +101,24 @@ class Stylesheet {
   // scratchEntries_.
   const std::vector<ResolvedStyle::Entry>& merge(uint32_t number);
 
-  // Views the selector texts, which live as long as their rules.
-  RuleIndex rulesByName_;
-  std::vector<uint32_t> selectorNumbers_;
+  // A selector of an added rule that the index has not filed yet.
+  struct NewSelector {
+    std::string_view text;
+    uint32_t hash;
+    uint32_t rule;
+  };
+  // Files the new selectors in the index, in rule and selector order.
+  void fileNewSelectors() const;
+  const RuleIndex& nameIndex() const {
+    fileNewSelectors();
+    return rulesByName_;
+  }
+
+  // Views the selector texts, which live as long as their rules.  Written
+  // by queries (see above), hence mutable.
+  mutable RuleIndex rulesByName_;
+  mutable std::vector<uint32_t> selectorNumbers_;
+  mutable std::vector<NewSelector> newSelectors_;
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.

@@ -88,6 +88,41 @@ TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
   EXPECT_EQ(&sheet.transientStyleFor(q), &cached);
 }
 
+// Names are filed in batches when first asked for: queries between rules,
+// and many rules between queries, must number and merge as one rule at a
+// time would.
+TEST(StyleFor, QueriesBetweenAddedRulesSeeEveryRuleAddedSoFar) {
+  Stylesheet sheet;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "n" + std::to_string(i % 700);
+    sheet.addRule(rule({name, "all"}, {{prop::kMarginLeft, std::to_string(i) + "pt"}}));
+    if (i % 997 == 5) {
+      // Asked now, the name sees the rules added so far and no later one.
+      ASSERT_EQ(sheet.styleFor(name).value(prop::kMarginLeft), std::to_string(i) + "pt");
+    }
+  }
+  // "all" is first carried by rule 0, right after "n0".
+  const uint32_t all = sheet.nameNumber("all");
+  ASSERT_EQ(all, 1u);
+  ASSERT_EQ(sheet.nameCount(), 701u);
+  for (int n = 0; n < 700; ++n) {
+    const uint32_t number = sheet.nameNumber("n" + std::to_string(n));
+    ASSERT_EQ(number, static_cast<uint32_t>(n == 0 ? 0 : n + 1)) << n;
+    std::vector<const Declaration*> declarations;
+    sheet.declarationsFor(number, declarations);
+    ASSERT_EQ(declarations.size(), n < 3000 % 700 ? 5u : 4u) << n;
+    EXPECT_EQ(declarations.back()->value(),
+              std::to_string(n + 700 * (declarations.size() - 1)) + "pt");
+  }
+  std::vector<const Declaration*> everything;
+  sheet.declarationsFor(all, everything);
+  EXPECT_EQ(everything.size(), 3000u);
+  EXPECT_EQ(sheet.selectorNumbers().size(), 6000u);
+  EXPECT_EQ(sheet.selectorNumbers()[0], 0u);
+  EXPECT_EQ(sheet.selectorNumbers()[1], all);
+  EXPECT_EQ(sheet.selectorNumbers()[2], 2u);  // "n1"
+}
+
 TEST(StyleFor, CachesEveryNameAndGivesEmptyTextForMissingValues) {
   Stylesheet sheet;
   sheet.addRule(rule({"p"}, {{prop::kColor, "red"}}));
