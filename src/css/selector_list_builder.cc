@@ -1,39 +1,77 @@
 #include "css/selector_list_builder.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "css/byte_simd.h"
 #include "css/char_class.h"
 
 namespace cssfilter::css {
 namespace {
 
-bool containsControl(std::string_view text) {
-  size_t i = 0;
+// The bytes of one block of up to 16 bytes of prelude that the builder
+// looks at, one bit per byte (bit i: byte i).
+struct BlockMarks {
+  unsigned commas;
+  unsigned dots;
+  unsigned hashes;
+  unsigned spaces;
+  unsigned controls;
+};
+
 #if defined(CSSFILTER_CSS_SSE2)
-  for (; i + 16 <= text.size(); i += 16) {
-    if (simd::mask(simd::control(simd::load(text.data() + i))) != 0) return true;
+// The n < 16 bytes at p in the low lanes, zeros above, read without
+// touching a byte past p + n.  Most preludes are this short, so the bytes
+// are gathered in registers with two overlapping loads: copying them to a
+// stack buffer and loading that would stall on every prelude.
+__m128i loadShort(const char* p, size_t n) {
+  uint64_t lo = 0;
+  uint64_t hi = 0;
+  if (n > 8) {
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + n - 8, 8);
+    hi >>= 8 * (16 - n);  // keep bytes 8 .. n-1
+  } else if (n == 8) {
+    std::memcpy(&lo, p, 8);
+  } else if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    // Where the two overlap they hold the same bytes.
+    lo = first | (uint64_t{last} << (8 * (n - 4)));
+  } else if (n > 0) {
+    const auto byte = [&](size_t i) {
+      return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    };
+    lo = byte(0) | byte(n / 2) | byte(n - 1);
   }
-#endif
-  for (; i < text.size(); ++i) {
-    if (isCssControl(static_cast<unsigned char>(text[i]))) return true;
-  }
-  return false;
+  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
-
-bool isMark(char c) { return c == ',' || c == '.' || c == '#' || c == ' '; }
-
-// The position of the first ",", ".", "#" or space at or after i, or n.
-size_t nextMark(const char* b, size_t i, size_t n) {
-#if defined(CSSFILTER_CSS_SSE2)
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = simd::load(b + i);
-    const __m128i marks = _mm_or_si128(_mm_or_si128(simd::eq(v, ','), simd::eq(v, '.')),
-                                       _mm_or_si128(simd::eq(v, '#'), simd::eq(v, ' ')));
-    if (const unsigned m = simd::mask(marks); m != 0)
-      return i + static_cast<size_t>(std::countr_zero(m));
-  }
 #endif
-  while (i < n && !isMark(b[i])) ++i;
-  return i;
+
+BlockMarks marksOf(const char* p, size_t n) {
+#if defined(CSSFILTER_CSS_SSE2)
+  // Zero lanes past n are masked off below.
+  const __m128i v = n < 16 ? loadShort(p, n) : simd::load(p);
+  const unsigned valid = n < 16 ? (1u << n) - 1 : 0xFFFFu;
+  return BlockMarks{simd::mask(simd::eq(v, ',')) & valid, simd::mask(simd::eq(v, '.')) & valid,
+                    simd::mask(simd::eq(v, '#')) & valid, simd::mask(simd::eq(v, ' ')) & valid,
+                    simd::mask(simd::control(v)) & valid};
+#else
+  BlockMarks m{};
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    const unsigned bit = 1u << i;
+    if (c == ',') m.commas |= bit;
+    if (c == '.') m.dots |= bit;
+    if (c == '#') m.hashes |= bit;
+    if (c == ' ') m.spaces |= bit;
+    if (isCssControl(c)) m.controls |= bit;
+  }
+  return m;
+#endif
 }
 
 }  // namespace
@@ -76,50 +114,69 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece) {
 
 bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
   if (prelude.empty()) return false;
+  const size_t before = list.size();
+  if (buildPieces(prelude, list)) return true;
   // The lexer leaves no control characters; any other caller's are dropped
-  // first, and the pieces are then plain views into the text.
-  if (containsControl(prelude)) {
-    filtered_.clear();
-    for (const char c : prelude) {
-      if (!isCssControl(static_cast<unsigned char>(c))) filtered_.push_back(c);
-    }
-    prelude = filtered_;
+  // first, and the pieces are then cut from what is left.  The rare text
+  // that has them is built again from the start.
+  while (list.size() > before) list.pop_back();
+  filtered_.clear();
+  for (const char c : prelude) {
+    if (!isCssControl(static_cast<unsigned char>(c))) filtered_.push_back(c);
   }
-  // One pass finds the commas and, for each piece, whether it has a space
-  // to normalise and where its first "." and "#" stand.  Only those four
-  // bytes matter, so the scan jumps over everything else.
+  buildPieces(filtered_, list);
+  return true;
+}
+
+bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& list) {
+  // One pass, 16 bytes a step, finds the commas and, for each piece,
+  // whether it has a space to normalise and where its first "." and "#"
+  // stand: each block gives a bit mask per mark, and a piece's part of a
+  // block is the bits between its start and the next comma.  Only those
+  // bytes matter, so nothing is branched on per byte.
   constexpr size_t kNone = std::string_view::npos;
+  constexpr size_t kBlock = 16;
+  std::pmr::memory_resource* const memory = list.get_allocator().resource();
   const char* const b = prelude.data();
   const size_t n = prelude.size();
   size_t start = 0;
   size_t dot = kNone;
   size_t hash = kNone;
   bool space = false;
-  size_t i = 0;
-  for (;;) {
-    i = nextMark(b, i, n);
-    const char c = i < n ? b[i] : ',';
-    if (c != ',') {
-      if (c == '.' && dot == kNone) dot = i - start;
-      if (c == '#' && hash == kNone) hash = i - start;
-      space |= c == ' ';
-      ++i;
-      continue;
+  const auto emit = [&](size_t end) {
+    const std::string_view piece = prelude.substr(start, end - start);
+    if (piece.empty()) return;
+    if (space) {
+      list.push_back(selectorFromPiece(normalise(piece), memory));
+    } else {
+      list.push_back(selectorFromPiece(piece, dot, hash, memory));
     }
-    const std::string_view piece = prelude.substr(start, i - start);
-    if (!piece.empty()) {
-      std::pmr::memory_resource* const memory = list.get_allocator().resource();
-      if (space) {
-        list.push_back(selectorFromPiece(normalise(piece), memory));
-      } else {
-        list.push_back(selectorFromPiece(piece, dot, hash, memory));
-      }
+  };
+  for (size_t base = 0; base < n; base += kBlock) {
+    BlockMarks m = marksOf(b + base, std::min(kBlock, n - base));
+    if (m.controls != 0) return false;
+    // Bits of this block that belong to the current piece: a piece that
+    // ends in this block hands the bits after its comma to the next one.
+    unsigned own = 0xFFFFu;
+    for (;;) {
+      const unsigned comma = m.commas & (0u - m.commas);  // the lowest, or 0
+      const unsigned inPiece = own & (comma != 0 ? comma - 1 : 0xFFFFu);
+      if (dot == kNone && (m.dots & inPiece) != 0)
+        dot = base + static_cast<size_t>(std::countr_zero(m.dots & inPiece)) - start;
+      if (hash == kNone && (m.hashes & inPiece) != 0)
+        hash = base + static_cast<size_t>(std::countr_zero(m.hashes & inPiece)) - start;
+      space |= (m.spaces & inPiece) != 0;
+      if (comma == 0) break;
+      const size_t at = base + static_cast<size_t>(std::countr_zero(comma));
+      emit(at);
+      start = at + 1;
+      dot = hash = kNone;
+      space = false;
+      own = ~(comma | (comma - 1));
+      m.commas &= m.commas - 1;
     }
-    if (i >= n) break;
-    start = ++i;
-    dot = hash = kNone;
-    space = false;
   }
+  emit(n);
   return true;
 }
 

@@ -31,6 +31,10 @@ class SelectorListBuilder {
   std::string_view normalise(std::string_view piece);
 
  private:
+  // build() for a prelude that holds no control character; false, with
+  // some selectors appended, when it finds one.
+  bool buildPieces(std::string_view prelude, SelectorList& list);
+
   std::string filtered_;
   std::string normalised_;
 };

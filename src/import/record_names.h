@@ -37,6 +37,8 @@ class RecordNames {
   // The same with the text's number in the sheet already known (kNoName
   // when it has none).
   bool claim(std::string_view text, uint32_t number, std::string_view nameBytes);
+  // The same with the text already known to be ASCII or not.
+  bool claim(std::string_view text, uint32_t number, std::string_view nameBytes, bool ascii);
 
   // True when the text with that number (kNoName: none) has its record
   // already.  Equal texts give equal names, so such a text needs neither

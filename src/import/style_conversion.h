@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,34 @@
 #include "import/record_block_writer.h"
 
 namespace cssfilter::import {
+
+// A set of property ids, one bit each, built at compile time from the ids
+// a converter reads; StyleConversion::hasAnyOf() tests a style against it.
+class PropertySet {
+ public:
+  static constexpr size_t kWords = (css::kPropertyCount + 63) / 64;
+
+  constexpr PropertySet() = default;
+  constexpr PropertySet(std::initializer_list<css::PropertyId> ids) {
+    for (css::PropertyId id : ids) add(id);
+  }
+  constexpr void add(css::PropertyId id) {
+    if (id >= 0 && id < css::kPropertyCount)
+      words_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
+  }
+  constexpr bool contains(css::PropertyId id) const {
+    return id >= 0 && id < css::kPropertyCount &&
+           (words_[static_cast<size_t>(id) / 64] >> (static_cast<size_t>(id) % 64) & 1) != 0;
+  }
+  constexpr bool intersects(const PropertySet& other) const {
+    uint64_t common = 0;
+    for (size_t i = 0; i < kWords; ++i) common |= words_[i] & other.words_[i];
+    return common != 0;
+  }
+
+ private:
+  std::array<uint64_t, kWords> words_{};
+};
 
 class StyleConversion {
  public:
@@ -52,22 +81,19 @@ class StyleConversion {
     // Each name is converted once, so its style need not stay cached.
     style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
-    present_.fill(0);
-    for (const auto& entry : style_->entries()) {
-      const css::PropertyId id = entry.first;
-      if (id >= 0 && id < css::kPropertyCount)
-        present_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
-    }
+    present_ = PropertySet();
+    for (const auto& entry : style_->entries()) present_.add(entry.first);
     return *style_;
   }
 
   // True when the current style has a value for id.  The converters ask for
   // some forty properties per record and a style has a handful, so most
   // questions end at this bit.  Precondition: resolve() was called.
-  bool hasProperty(css::PropertyId id) const {
-    return id >= 0 && id < css::kPropertyCount &&
-           (present_[static_cast<size_t>(id) / 64] >> (static_cast<size_t>(id) % 64) & 1) != 0;
-  }
+  bool hasProperty(css::PropertyId id) const { return present_.contains(id); }
+  // True when the current style has a value for some property of set.  A
+  // converter that writes nothing for absent properties may skip its whole
+  // work when this is false.
+  bool hasAnyOf(const PropertySet& set) const { return present_.intersects(set); }
 
   // The merged value of id in the current style, empty when it has none.
   // Precondition: resolve() was called.
@@ -127,8 +153,7 @@ class StyleConversion {
   static inline const std::string kNoText;
 
   const css::ResolvedStyle* style_ = nullptr;
-  // One bit per property id of the current style's entries.
-  std::array<uint64_t, (css::kPropertyCount + 63) / 64> present_{};
+  PropertySet present_;  // the ids of the current style's entries
   std::vector<const css::Declaration*> ownDeclarations_;
   std::vector<const css::Declaration*>* declarations_;
   bool fetched_ = false;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "css/css_reader.h"
 #include "css/declaration_splitter.h"
 #include "css/property_registry.h"
+#include "css/selector_list_builder.h"
 
 namespace cssfilter::css {
 namespace {
@@ -188,6 +192,77 @@ TEST(ParseStyleSheet, ParsesOnManyThreadsAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(ok[t]) << "thread " << t;
+}
+
+// The selector list rules taken literally, one byte per step: controls
+// dropped, cut at ",", empty pieces skipped, a piece of two or more bytes
+// trimmed, its space runs collapsed and the spaces beside ">" and "+"
+// removed; the kind from "*", then ".", then "#".
+std::vector<std::pair<std::string, SelectorKind>> referenceSelectors(std::string_view prelude) {
+  std::string text;
+  for (const char c : prelude) {
+    if (static_cast<unsigned char>(c) >= 32 && c != 127) text.push_back(c);
+  }
+  std::vector<std::pair<std::string, SelectorKind>> result;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    std::string piece = text.substr(start, comma - start);
+    if (piece.size() >= 2) {
+      while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
+      while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+      std::string collapsed;
+      for (const char c : piece) {
+        if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
+        collapsed.push_back(c);
+      }
+      piece.clear();
+      for (size_t i = 0; i < collapsed.size(); ++i) {
+        const bool besideCombinator =
+            (i > 0 && (collapsed[i - 1] == '>' || collapsed[i - 1] == '+')) ||
+            (i + 1 < collapsed.size() && (collapsed[i + 1] == '>' || collapsed[i + 1] == '+'));
+        if (collapsed[i] == ' ' && besideCombinator) continue;
+        piece.push_back(collapsed[i]);
+      }
+    }
+    if (!(comma - start == 0)) {
+      SelectorKind kind = SelectorKind::kSimple;
+      if (piece == "*")
+        kind = SelectorKind::kWildcard;
+      else if (piece.find('.') != std::string::npos)
+        kind = SelectorKind::kDot;
+      else if (piece.find('#') != std::string::npos)
+        kind = SelectorKind::kHash;
+      result.emplace_back(piece, kind);
+    }
+    if (comma >= text.size()) break;
+    start = comma + 1;
+  }
+  return result;
+}
+
+TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
+  // Lengths across several 16-byte steps, marks at every position, and now
+  // and then a control byte that sends the whole prelude the slow way.
+  std::mt19937 random(7);
+  const std::string alphabet = "ab,,..##  >+*\t";
+  SelectorListBuilder builder;
+  for (int round = 0; round < 4000; ++round) {
+    std::string prelude(1 + random() % 50, 'a');
+    for (char& c : prelude) c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : 12)];
+    const auto expected = referenceSelectors(prelude);
+    // The text ends where the prelude ends: a read past it is a fault that
+    // AddressSanitizer sees.
+    const std::unique_ptr<char[]> exact(new char[prelude.size()]);
+    std::memcpy(exact.get(), prelude.data(), prelude.size());
+    SelectorList list;
+    ASSERT_TRUE(builder.build(std::string_view(exact.get(), prelude.size()), list));
+    ASSERT_EQ(list.size(), expected.size()) << "[" << prelude << "]";
+    for (size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(list[i]->selectorText(), expected[i].first) << "[" << prelude << "] " << i;
+      ASSERT_EQ(list[i]->kind(), expected[i].second) << "[" << prelude << "] " << i;
+    }
+  }
 }
 
 // The splitting rules taken literally, one byte per step.
