@@ -27,8 +27,9 @@ static_assert(std::endian::native == std::endian::little);
 // all its bytes: for 8 bytes or more the first eight, the last eight and,
 // beyond 16 bytes, the eight from the eighth on (the words overlap where the
 // text is shorter than 24 bytes); from 4 to 7 bytes the first four and the
-// last four; below 4 bytes the bytes themselves in the first word.  Two texts of one length are equal exactly when their
-// words are, so a comparison takes three compares and no loop.
+// last four; below 4 bytes the bytes themselves in the first word.  Two
+// texts of one length are equal exactly when their words are, so a
+// comparison takes three compares and no loop.
 struct KeywordWords {
   uint64_t first = 0;
   uint64_t last = 0;

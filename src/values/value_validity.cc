@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "css/char_class.h"
@@ -203,8 +204,8 @@ class LowerCopy {
   explicit LowerCopy(std::string_view text) {
     char* out = inline_;
     if (text.size() > sizeof inline_) {
-      heap_.resize(text.size());
-      out = heap_.data();
+      heap_.reset(new char[text.size()]);  // written in full below
+      out = heap_.get();
     }
     const char* in = text.data();
     const size_t n = text.size();
@@ -232,8 +233,12 @@ class LowerCopy {
     std::memcpy(out, &word, kSize);
   }
 
-  char inline_[64];
-  std::string heap_;
+  // Room for all but the longest values (long font lists and transitions
+  // run past 64 bytes often enough to matter).
+  char inline_[256];
+  // A unique_ptr rather than a string: nearly every call leaves it empty,
+  // and an empty one costs nothing to make and to drop.
+  std::unique_ptr<char[]> heap_;
   std::string_view view_;
 };
 

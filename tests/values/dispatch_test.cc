@@ -328,7 +328,7 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
     std::string value;
     bool valid;
   };
-  const std::string longLength = std::string(70, '1') + "PX";
+  const std::string longLength = std::string(300, '1') + "PX";
   const Case cases[] = {
       {p::kFontStyle, "NORMAL", true},           {p::kClear, "LEFT", true},
       {p::kTextAlign, "Center", true},           {p::kFontWeight, "BOLD", true},
@@ -338,7 +338,8 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
       {p::kDisplay, "TABLE-FOOTER-GROUP", true}, {p::kDisplay, "TABLE-FOOTER-GROUq", false},
       {p::kColor, "LightGoldenRodYellow", true}, {p::kColor, "LIGHTGOLDENRODYELLOW", true},
       {p::kColor, "LightGoldenRodYellov", false}, {p::kWidth, "12PX", true},
-      {p::kWidth, longLength, true},             {p::kWidth, std::string(70, '1') + "QX", false},
+      {p::kWidth, longLength, true},
+      {p::kWidth, std::string(300, '1') + "QX", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isValidValue(c.id, c.value), c.valid) << c.value;
 }
