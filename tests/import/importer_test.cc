@@ -357,6 +357,51 @@ TEST(ImportBatches, RecordsPassingTheStagingCapacityGiveTheSameBlock) {
   EXPECT_EQ(out.bytes, blockOf(expected));
 }
 
+// `NAME { margin-left: 1pt; color: red }`: the record of colorRedRecord
+// with a left indent of 20 twips and its margin entry (size 20, tag 4,
+// twips, a 32-bit payload of 20) behind the name.
+Bytes marginRecord(const std::string& name) {
+  Bytes r = colorRedRecord(name);
+  putU16(r, 152, 20);
+  putU32(r, 252, 0x101000 | 0x2);
+  Bytes entry(20, 0);
+  putU32(entry, 0, 20);
+  putU32(entry, 4, 4);
+  putU32(entry, 8, 4);
+  putU32(entry, 12, 3);
+  putU32(entry, 16, 20);
+  r.insert(r.end(), entry.begin(), entry.end());
+  putU32(r, 0, static_cast<uint32_t>(r.size()));
+  return r;
+}
+
+TEST(ImportBatches, ABatchEndingInsideARecordsEntriesMovesTheWholeRecord) {
+  // Fields of the fixed part are set after the entry is appended; when the
+  // entry is what no longer fits, the open record moves to the start of the
+  // staging buffer first, and those fields must land in the moved record.
+  std::string css;
+  std::vector<Bytes> expected;
+  bool boundaryInsideAnEntry = false;
+  size_t staged = 0;  // the staging rules, followed from the layout
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "m" + std::to_string(i) + std::string(static_cast<size_t>(i % 23), 'y');
+    css += name + " { margin-left: 1pt; color: red }\n";
+    expected.push_back(marginRecord(name));
+    const size_t head = 274 + 2 * (name.size() + 1);
+    if (staged + head > 64000) staged = 0;
+    staged += head;
+    if (staged + 20 > 64000) {
+      boundaryInsideAnEntry = true;
+      staged = head;
+    }
+    staged += 20;
+  }
+  ASSERT_TRUE(boundaryInsideAnEntry);
+  const auto out = importCss(css);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.bytes, blockOf(expected));
+}
+
 TEST(ImportBatches, RecordLargerThanTheStagingCapacityArrivesWhole) {
   const std::string big(32000, 'b');  // 274 + 64002 bytes: more than 64000
   std::string css;
