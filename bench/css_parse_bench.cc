@@ -5,6 +5,9 @@
 //   parse      the whole parse into a Stylesheet, with a sink that takes the
 //              pairs and creates nothing (reader, selector lists, splitting,
 //              rules)
+//   split      the declaration splitter alone, over every block of the
+//              text as the reader gives it (collected beforehand), with a
+//              sink that takes the pairs and creates nothing
 //   dispatch   the parse as the importer runs it, every pair validated and
 //              stored by the declaration dispatcher
 //
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "css/css_reader.h"
+#include "css/declaration_splitter.h"
 #include "css/parser.h"
 
 namespace {
@@ -28,6 +32,7 @@ namespace {
 using cssfilter::css::CssReader;
 using cssfilter::css::DeclarationList;
 using cssfilter::css::DeclarationSink;
+using cssfilter::css::DeclarationSplitter;
 using cssfilter::css::LexerState;
 using cssfilter::css::Stylesheet;
 
@@ -74,6 +79,37 @@ void parse(benchmark::State& state, const std::string& text) {
                           static_cast<int64_t>(text.size()));
 }
 
+void split(benchmark::State& state, const std::string& text) {
+  // The blocks as the parser meets them: raw where the reader can give
+  // them so, each with that flag.
+  std::vector<std::pair<std::string, bool>> blocks;
+  CssReader reader(text);
+  reader.setRawBlocks(true);
+  do {
+    reader.nextChunk();
+    if (reader.state() == LexerState::kBlockEnd) {
+      if (!reader.chunk().empty()) blocks.emplace_back(reader.chunk(), reader.chunkIsRaw());
+      reader.setState(LexerState::kBetweenRules);
+    }
+  } while (!reader.atEnd());
+
+  size_t pairs = 0;
+  auto count = [&pairs](DeclarationList&, std::string_view, std::string_view) { ++pairs; };
+  DeclarationSplitter splitter;
+  DeclarationList list;
+  for (auto _ : state) {
+    for (const auto& [block, raw] : blocks) {
+      if (raw)
+        splitter.splitRaw(block, list, DeclarationSink(count));
+      else
+        splitter.split(block, list, DeclarationSink(count));
+    }
+    benchmark::DoNotOptimize(pairs);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+
 void dispatch(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     Stylesheet sheet;
@@ -104,6 +140,8 @@ int main(int argc, char** argv) {
                                  [&body](benchmark::State& s) { lex(s, body); });
     benchmark::RegisterBenchmark(("parse/" + name).c_str(),
                                  [&body](benchmark::State& s) { parse(s, body); });
+    benchmark::RegisterBenchmark(("split/" + name).c_str(),
+                                 [&body](benchmark::State& s) { split(s, body); });
     benchmark::RegisterBenchmark(("dispatch/" + name).c_str(),
                                  [&body](benchmark::State& s) { dispatch(s, body); });
   }

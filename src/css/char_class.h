@@ -24,6 +24,19 @@ constexpr unsigned char asciiLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
+// asciiLower applied to each of the eight bytes of a word at once: a byte
+// gains bit 5 when it lies in "A".."Z" (tested on its low seven bits, so no
+// carry passes between bytes, and never for bytes 128 to 255).
+constexpr uint64_t asciiLowerWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = w & ~kHigh;
+  const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+  const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const uint64_t capital = atLeastA & ~aboveZ & ~w & kHigh;
+  return w | (capital >> 2);
+}
+
 // A 256-entry table built from a predicate at compile time.
 template <typename Pred>
 constexpr std::array<uint8_t, 256> byteTable(Pred pred) {

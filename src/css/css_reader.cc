@@ -179,7 +179,15 @@ void CssReader::collect() {
     if (!isCssControl(next)) chunk_.push_back(static_cast<char>(next));
     run = ++pos;
   }
-  chunk_.append(b + run, pos - run);
+  // Nothing kept before the last run: the chunk is that run of the text,
+  // viewed rather than copied.
+  if (chunk_.empty()) {
+    view_ = text_.substr(run, pos - run);
+    viewed_ = true;
+  } else {
+    chunk_.append(b + run, pos - run);
+    viewed_ = false;
+  }
   pos_ = pos;
 }
 
@@ -192,7 +200,8 @@ bool CssReader::takeRawBlock() {
   // of nothing else collects to nothing.
   size_t kept = 0;
   while (kept < block.size() && isCssControl(static_cast<unsigned char>(block[kept]))) ++kept;
-  rawChunk_ = kept == block.size() ? std::string_view() : block;
+  view_ = kept == block.size() ? std::string_view() : block;
+  viewed_ = true;
   raw_ = true;
   pos_ = end;
   return true;
@@ -203,6 +212,7 @@ void CssReader::readBlock() { collect<false>(); }
 
 void CssReader::nextChunk() {
   chunk_.clear();
+  viewed_ = false;
   raw_ = false;
   while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
 

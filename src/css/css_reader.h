@@ -18,7 +18,9 @@
 //                      "}" or at the end of the text
 //
 // The reader views the caller's text (it must outlive the reader) and reuses
-// one chunk buffer, so reading allocates only while that buffer grows.  With
+// one chunk buffer, so reading allocates only while that buffer grows; a
+// chunk whose kept bytes are one run of the text (most preludes) is not
+// copied but viewed.  With
 // raw blocks allowed, a block that holds no comment and no HTML marker is
 // not copied at all: chunk() views the text itself, control characters
 // included, and chunkIsRaw() tells the caller to leave those out.  Every
@@ -65,7 +67,7 @@ class CssReader {
   void nextChunk();
 
   // The chunk read last; valid until the next call of nextChunk().
-  std::string_view chunk() const { return raw_ ? rawChunk_ : std::string_view(chunk_); }
+  std::string_view chunk() const { return viewed_ ? view_ : std::string_view(chunk_); }
 
   // Lets nextChunk() give blocks raw (see above).  Off at construction.
   void setRawBlocks(bool allowed) { rawBlocks_ = allowed; }
@@ -94,7 +96,10 @@ class CssReader {
   size_t pos_ = 0;
   LexerState state_ = LexerState::kBetweenRules;
   std::string chunk_;
-  std::string_view rawChunk_;
+  // The chunk as a view of the text, when viewed_: a raw block, or a chunk
+  // whose kept bytes are one run of the text.
+  std::string_view view_;
+  bool viewed_ = false;
   bool rawBlocks_ = false;
   bool raw_ = false;
 };

@@ -135,6 +135,14 @@ constexpr bool namesSorted() {
 }
 static_assert(namesSorted(), "property names must be in alphabetical order");
 
+constexpr bool namesStartWithALetter() {
+  for (const PropertyEntry& e : kProperties) {
+    if (e.name[0] < 'a' || e.name[0] > 'z') return false;
+  }
+  return true;
+}
+static_assert(namesStartWithALetter(), "findPropertyId turns away names that start with \"-\"");
+
 constexpr std::array<std::string_view, kPropertyCount> propertyNames() {
   std::array<std::string_view, kPropertyCount> names{};
   for (size_t i = 0; i < names.size(); ++i) names[i] = kProperties[i].name;
@@ -152,6 +160,10 @@ static_assert(kPropertyTable.find("COLOR") == 32 && kPropertyTable.find("z-index
 
 PropertyId findPropertyId(std::string_view name) {
   if (name.size() < kShortestName || name.size() > kLongestName) return -1;
+  // Every property name starts with a letter.  Real style sheets are full
+  // of names that start with "-" (custom properties, vendor prefixes); they
+  // end here instead of in a hash probe.
+  if (name.front() == '-') return -1;
   return kPropertyTable.find(name);
 }
 

@@ -35,15 +35,22 @@ bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
   const char* const narrow = text.data();
   size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + i));
-    if (_mm_movemask_epi8(v) != 0) {
-      out.clear();
-      return false;
+  if (n >= 16) {
+    const __m128i zero = _mm_setzero_si128();
+    // The last step ends at the text's end and may overlap the one before:
+    // it tests and writes some bytes twice, with the same result, instead
+    // of leaving up to 15 of them to a byte loop.
+    for (;;) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + i));
+      if (_mm_movemask_epi8(v) != 0) {
+        out.clear();
+        return false;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
+      if (i + 16 == n) return true;
+      i = i + 32 <= n ? i + 16 : n - 16;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
   }
 #endif
   for (; i < n; ++i) {
@@ -59,8 +66,14 @@ bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
 }  // namespace
 
 bool ansiToUtf16LeBytes(std::string_view text, std::string& out) {
+  bool ascii;
+  return ansiToUtf16LeBytes(text, out, ascii);
+}
+
+bool ansiToUtf16LeBytes(std::string_view text, std::string& out, bool& ascii) {
   out.clear();
-  if (widenAsciiToUtf16Le(text, out)) return true;
+  ascii = widenAsciiToUtf16Le(text, out);
+  if (ascii) return true;
   // Only a text with a byte of 128 or more comes here: the copy is rare.
   std::u16string wide;
   if (!widenAnsi(std::string(text), wide)) return false;

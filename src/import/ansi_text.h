@@ -16,6 +16,9 @@ bool widenAnsi(const std::string& text, std::u16string& out);
 // form of a record name); out is replaced.  Gives false (out empty) when the
 // platform cannot convert the text.
 bool ansiToUtf16LeBytes(std::string_view text, std::string& out);
+// The same, and ascii tells whether text is ASCII (every byte below 128),
+// which the conversion finds out on the way.
+bool ansiToUtf16LeBytes(std::string_view text, std::string& out, bool& ascii);
 
 }  // namespace cssfilter::import
 

@@ -134,6 +134,13 @@ void convertFloat(StyleConversion& conv) {
 }
 
 void convertBoxAttributes(StyleConversion& conv) {
+  // Each of the six writes nothing unless one of these is given.
+  static constexpr PropertySet kRead = {
+      prop::kMargin, prop::kMarginBottom, prop::kMarginLeft, prop::kMarginRight,
+      prop::kMarginTop, prop::kWidth, prop::kHeight, prop::kPosition,
+      prop::kTop, prop::kRight, prop::kBottom, prop::kLeft,
+      prop::kFloat};
+  if (!conv.hasAnyOf(kRead)) return;
   convertMargins(conv);
   convertWidth(conv);
   convertHeight(conv);

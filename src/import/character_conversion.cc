@@ -173,6 +173,12 @@ void writeFaceName(StyleConversion& conv, const std::string& name) {
 }
 
 void convertCharacter(StyleConversion& conv) {
+  // Each part writes nothing, and the opacity entry needs a colour, unless
+  // one of these is given.
+  static constexpr PropertySet kRead = {
+      prop::kFontFamily,     prop::kFontSize, prop::kFontWeight,      prop::kFontStyle,
+      prop::kTextDecoration, prop::kColor,    prop::kBackgroundColor};
+  if (!conv.hasAnyOf(kRead)) return;
   convertFaceName(conv);
   convertFontSize(conv);
   convertWeight(conv);

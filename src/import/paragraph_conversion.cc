@@ -116,6 +116,8 @@ void convertWhiteSpace(StyleConversion& conv) {
 }  // namespace
 
 void convertParagraph(StyleConversion& conv) {
+  // Only fixed-part fields up to the line spacing: the record may move once
+  // attributes are appended below.
   auto fixed = conv.fixedPart();
   uint16_t alignment = 0;
   if (alignmentFor(conv.propertyKeyword(prop::kTextAlign), alignment)) {

@@ -41,6 +41,15 @@ class BlockLock {
   uint8_t* data_;
 };
 
+// Clears a fixed part.  One memset of all 274 bytes compiles to a string
+// instruction whose start-up costs more than the bytes themselves; pieces
+// of a constant 64 bytes become plain vector stores.
+void clearFixedPart(uint8_t* p) {
+  constexpr size_t kPiece = 64;
+  for (size_t at = 0; at + kPiece <= rec::kFixedPartSize; at += kPiece) std::memset(p + at, 0, kPiece);
+  std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
+}
+
 }  // namespace
 
 RecordBlockWriter::RecordBlockWriter()
@@ -55,53 +64,43 @@ RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
 }
 
-void RecordBlockWriter::beginRecord(const std::string& nameBytes) {
+void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
   if (nameBytes.size() > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = used_;
   recordBytes_ = 0;
 
-  fixedPart_.fill(0);
-  auto fixed = fixedPart();
+  // The fixed part and the name take their room in one step: the name would
+  // only ever go right behind the fixed part, and the one reservation
+  // flushes and grows exactly as the two would (a flush moves the same
+  // complete records, and growth comes to the same exact size).
+  uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes.size());
+  clearFixedPart(room);
+  format::ByteWriter fixed(room, rec::kFixedPartSize);
   fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
   fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
   fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes.size()));
-
-  // The fixed part only takes its room here: the converters still change
-  // the image, and finishRecord() writes it once over that room.  The
-  // length field counts the room before the image is written, so the final
-  // image already carries the fixed part's own bytes.
-  reserveInRecord(fixedPart_.size());
-  appendToRecord(nameBytes.data(), nameBytes.size());
+  if (!nameBytes.empty())
+    std::memcpy(room + rec::kFixedPartSize, nameBytes.data(), nameBytes.size());
 }
 
-void RecordBlockWriter::appendToRecord(const void* bytes, size_t n) {
-  uint8_t* room = reserveInRecord(n);
-  if (n != 0) std::memcpy(room, bytes, n);
-}
-
-uint8_t* RecordBlockWriter::reserveInRecord(size_t n) {
+void RecordBlockWriter::makeRoom(size_t n) {
+  if (recordStart_ != 0) flushStaging(false);
   if (used_ + n > capacity_) {
-    if (recordStart_ != 0) flushStaging(false);
-    if (used_ + n > capacity_) {
-      // A single record larger than the buffer: grow to exactly what it needs.
-      const size_t newCapacity = used_ + n;
-      std::unique_ptr<uint8_t[]> grown(new uint8_t[newCapacity]);
-      if (used_ != 0) std::memcpy(grown.get(), staging_.get(), used_);
-      staging_ = std::move(grown);
-      capacity_ = newCapacity;
-    }
+    // A single record larger than the buffer: grow to exactly what it needs.
+    const size_t newCapacity = used_ + n;
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[newCapacity]);
+    if (used_ != 0) std::memcpy(grown.get(), staging_.get(), used_);
+    staging_ = std::move(grown);
+    capacity_ = newCapacity;
   }
-  auto fixed = fixedPart();
-  fixed.putU32(rec::kRecordLength, fixed.u32(rec::kRecordLength) + static_cast<uint32_t>(n));
-  uint8_t* room = staging_.get() + recordStart_ + recordBytes_;
-  recordBytes_ += n;
-  used_ += n;
-  return room;
 }
 
 void RecordBlockWriter::finishRecord() {
-  std::memcpy(staging_.get() + recordStart_, fixedPart_.data(), fixedPart_.size());
+  // Every byte of the record went through reserveInRecord(), so its byte
+  // count is the sum of what was appended: the record length, fixed part
+  // included.
+  fixedPart().putU32(rec::kRecordLength, static_cast<uint32_t>(recordBytes_));
 }
 
 void RecordBlockWriter::flushStaging(bool all) {

@@ -7,9 +7,13 @@
 // header is written last.  The bytes of the finished block do not depend on
 // where the batch boundaries fell.
 //
+// Every record is written once, in place in the staging buffer: its fixed
+// part is filled where it lies, and finishRecord() only adds the record
+// length, which is the byte count of the record by then.
+//
 // Use: for each style, beginRecord(); fill fixedPart() and
-// appendToRecord() the attributes; finishRecord().  Then release() the
-// block.  Failures of global memory raise Status::kNoMemory; what was built
+// appendToRecord() (or appendRoom()) the attributes; finishRecord().  Then
+// release() the block.  Failures of global memory raise Status::kNoMemory; what was built
 // is freed by the destructor unless release() handed it over.
 //
 // Not thread-safe; one writer belongs to one import call.
@@ -19,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,22 +45,33 @@ class RecordBlockWriter {
   // Frees the global block unless it was released.
   ~RecordBlockWriter();
 
-  // Opens a record: clears the fixed-part image, presets the colours that
-  // mean "not given" and the name length, and appends the room of the fixed
-  // part (written by finishRecord()) and the name.  nameBytes is the UTF-16LE name with its terminator, at most
-  // 65535 bytes.  Whether the name is taken is the caller's business.
-  void beginRecord(const std::string& nameBytes);
+  // Opens a record: appends a cleared fixed part with the colours that mean
+  // "not given" and the name length preset, and then the name.  nameBytes
+  // is the UTF-16LE name with its terminator, at most 65535 bytes.  Whether
+  // the name is taken is the caller's business.
+  void beginRecord(std::string_view nameBytes);
 
-  // The fixed part of the open record, for the converters to fill.
+  // The fixed part of the open record, for the converters to fill.  The
+  // record may move when it grows, so the writer is valid only until the
+  // next appendToRecord() or appendRoom(); take a fresh one after those.
   format::ByteWriter fixedPart() {
-    return format::ByteWriter(fixedPart_.data(), fixedPart_.size());
+    return format::ByteWriter(staging_.get() + recordStart_, format::style_record::kFixedPartSize);
   }
 
-  // Appends n bytes to the open record and adds n to its length.  The only
-  // way bytes enter a record.
-  void appendToRecord(const void* bytes, size_t n);
+  // Appends n bytes to the open record.  With appendRoom() the only way
+  // bytes enter a record.
+  void appendToRecord(const void* bytes, size_t n) {
+    uint8_t* room = reserveInRecord(n);
+    if (n != 0) std::memcpy(room, bytes, n);
+  }
 
-  // Writes the final fixed part over the first bytes of the open record.
+  // Appends n bytes that the caller is to fill, every one of them, through
+  // the returned writer (valid as fixedPart() is).  One bounds check of the
+  // staging buffer covers the whole room, so an entry whose fields are
+  // named offsets inside it is written with no further check.
+  format::ByteWriter appendRoom(size_t n) { return format::ByteWriter(reserveInRecord(n), n); }
+
+  // Closes the open record: its length field gets the record's byte count.
   void finishRecord();
 
   uint32_t recordCount() const { return recordCount_; }
@@ -69,14 +85,22 @@ class RecordBlockWriter {
   size_t stagingCapacity() const { return capacity_; }
 
  private:
-  // Makes room for n more bytes of the open record, adds n to its length
-  // and returns where they go; the caller fills them.
-  uint8_t* reserveInRecord(size_t n);
+  // Makes room for n more bytes of the open record and returns where they
+  // go; the caller fills them.
+  uint8_t* reserveInRecord(size_t n) {
+    if (used_ + n > capacity_) makeRoom(n);
+    uint8_t* room = staging_.get() + used_;
+    recordBytes_ += n;
+    used_ += n;
+    return room;
+  }
+  // The slow path of reserveInRecord(): flushes complete records and, for a
+  // record larger than the buffer, grows it to exactly what is needed.
+  void makeRoom(size_t n);
   // Moves staged bytes to the block: all of them, or all but the open record.
   void flushStaging(bool all);
 
   std::array<uint8_t, format::record_block::kHeaderLength> header_{};
-  std::array<uint8_t, format::style_record::kFixedPartSize> fixedPart_{};
   uint32_t totalSize_ = format::record_block::kHeaderLength;
   uint32_t recordCount_ = 0;
 

@@ -25,12 +25,20 @@ bool isAscii(std::string_view text) {
 }  // namespace
 
 RecordNames::RecordNames(const css::Stylesheet& sheet)
-    : sheet_(sheet), created_(sheet.nameCount(), 0) {}
+    : sheet_(sheet), created_(sheet.nameCount(), 0) {
+  // Real-world sheets are ASCII: nearly every text gets a place here.
+  ascii_.reserve(sheet.nameCount());
+}
 
 bool RecordNames::claim(std::string_view text, uint32_t number, std::string_view nameBytes) {
+  return claim(text, number, nameBytes, isAscii(text));
+}
+
+bool RecordNames::claim(std::string_view text, uint32_t number, std::string_view nameBytes,
+                        bool ascii) {
   const bool numbered = number != css::Stylesheet::kNoName;
   if (numbered && created_[number]) return false;
-  if (!byBytes_ && (!numbered || !isAscii(text))) switchToBytes();
+  if (!byBytes_ && (!numbered || !ascii)) switchToBytes();
   if (byBytes_) {
     if (index_.contains(nameBytes)) return false;
     index_.insert(nameBytes);

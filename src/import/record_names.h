@@ -37,6 +37,15 @@ class RecordNames {
   // The same with the text's number in the sheet already known (kNoName
   // when it has none).
   bool claim(std::string_view text, uint32_t number, std::string_view nameBytes);
+  // The same with the text already known to be ASCII or not.
+  bool claim(std::string_view text, uint32_t number, std::string_view nameBytes, bool ascii);
+
+  // True when the text with that number (kNoName: none) has its record
+  // already.  Equal texts give equal names, so such a text needs neither
+  // its name widened nor claim() to know that it adds nothing.
+  bool hasRecord(uint32_t number) const {
+    return number != css::Stylesheet::kNoName && created_[number] != 0;
+  }
 
  private:
   // Moves every name created so far into index_; from then on every name

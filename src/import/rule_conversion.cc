@@ -100,14 +100,17 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
 
 void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
   const std::string_view name = selector.selectorText();
-  if (!ansiToUtf16LeBytes(name, nameBytes_)) return;
+  // A later rule that repeats a name adds nothing: resolution already merged
+  // every rule of that name into the first record.  A repeated text is
+  // known by its number before any work on its name.
+  if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
+  if (names_.hasRecord(number)) return;
+  bool ascii = false;
+  if (!ansiToUtf16LeBytes(name, nameBytes_, ascii)) return;
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
   if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
-  // A later rule that repeats a name adds nothing: resolution already merged
-  // every rule of that name into the first record.
-  if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
-  if (!names_.claim(name, number, nameBytes_)) return;
+  if (!names_.claim(name, number, nameBytes_, ascii)) return;
 
   writer_.beginRecord(nameBytes_);
   StyleConversion conv(writer_, sheet_, name, number, &declarations_);

@@ -11,6 +11,9 @@
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,34 @@
 #include "import/record_block_writer.h"
 
 namespace cssfilter::import {
+
+// A set of property ids, one bit each, built at compile time from the ids
+// a converter reads; StyleConversion::hasAnyOf() tests a style against it.
+class PropertySet {
+ public:
+  static constexpr size_t kWords = (css::kPropertyCount + 63) / 64;
+
+  constexpr PropertySet() = default;
+  constexpr PropertySet(std::initializer_list<css::PropertyId> ids) {
+    for (css::PropertyId id : ids) add(id);
+  }
+  constexpr void add(css::PropertyId id) {
+    if (id >= 0 && id < css::kPropertyCount)
+      words_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
+  }
+  constexpr bool contains(css::PropertyId id) const {
+    return id >= 0 && id < css::kPropertyCount &&
+           (words_[static_cast<size_t>(id) / 64] >> (static_cast<size_t>(id) % 64) & 1) != 0;
+  }
+  constexpr bool intersects(const PropertySet& other) const {
+    uint64_t common = 0;
+    for (size_t i = 0; i < kWords; ++i) common |= words_[i] & other.words_[i];
+    return common != 0;
+  }
+
+ private:
+  std::array<uint64_t, kWords> words_{};
+};
 
 class StyleConversion {
  public:
@@ -50,12 +81,25 @@ class StyleConversion {
     // Each name is converted once, so its style need not stay cached.
     style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
+    present_ = PropertySet();
+    for (const auto& entry : style_->entries()) present_.add(entry.first);
     return *style_;
   }
 
+  // True when the current style has a value for id.  The converters ask for
+  // some forty properties per record and a style has a handful, so most
+  // questions end at this bit.  Precondition: resolve() was called.
+  bool hasProperty(css::PropertyId id) const { return present_.contains(id); }
+  // True when the current style has a value for some property of set.  A
+  // converter that writes nothing for absent properties may skip its whole
+  // work when this is false.
+  bool hasAnyOf(const PropertySet& set) const { return present_.intersects(set); }
+
   // The merged value of id in the current style, empty when it has none.
   // Precondition: resolve() was called.
-  const std::string& propertyText(css::PropertyId id) const { return style_->value(id); }
+  const std::string& propertyText(css::PropertyId id) const {
+    return hasProperty(id) ? style_->value(id) : kNoText;
+  }
   // The keyword id of the whole value text: 0 when absent or not exactly one
   // keyword (letter case counts).
   css::ValueId propertyKeyword(css::PropertyId id) const {
@@ -90,8 +134,12 @@ class StyleConversion {
   bool hasBoxFrame() const { return boxFrame_; }
   void setBoxFrame(bool on) { boxFrame_ = on; }
 
+  // The fixed part of the open record; like the writer's, valid until the
+  // next append.
   format::ByteWriter fixedPart() { return writer_.fixedPart(); }
   void appendToRecord(const void* bytes, size_t n) { writer_.appendToRecord(bytes, n); }
+  // n bytes appended to the record for the caller to fill, all of them.
+  format::ByteWriter appendRoom(size_t n) { return writer_.appendRoom(n); }
 
   // Sets mask bits in the character or paragraph mask of the fixed part.
   void markCharacter(uint32_t bits);
@@ -102,7 +150,10 @@ class StyleConversion {
   css::Stylesheet& sheet_;
   std::string_view name_;
   uint32_t number_;
+  static inline const std::string kNoText;
+
   const css::ResolvedStyle* style_ = nullptr;
+  PropertySet present_;  // the ids of the current style's entries
   std::vector<const css::Declaration*> ownDeclarations_;
   std::vector<const css::Declaration*>* declarations_;
   bool fetched_ = false;

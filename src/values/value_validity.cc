@@ -1,8 +1,11 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
+#include "css/char_class.h"
 #include "css/value_registry.h"
 #include "values/ascii.h"
 #include "values/color.h"
@@ -193,23 +196,49 @@ constexpr bool rowsInIdOrder() {
 static_assert(rowsInIdOrder(), "one validity row per property, in id order");
 
 // A lower-cased copy of a value, on the stack when it is short (as almost
-// every value is) and on the heap otherwise.
+// every value is) and on the heap otherwise.  Eight bytes a step: values
+// run to twenty bytes and more ("rgba(...)", font lists, lengths with
+// several parts).
 class LowerCopy {
  public:
   explicit LowerCopy(std::string_view text) {
-    if (text.size() <= sizeof inline_) {
-      for (size_t i = 0; i < text.size(); ++i) inline_[i] = asciiLower(text[i]);
-      view_ = std::string_view(inline_, text.size());
-    } else {
-      heap_ = toLowerCopy(text);
-      view_ = heap_;
+    char* out = inline_;
+    if (text.size() > sizeof inline_) {
+      heap_.reset(new char[text.size()]);  // written in full below
+      out = heap_.get();
     }
+    const char* in = text.data();
+    const size_t n = text.size();
+    // The last piece overlaps the one before it instead of ending in a
+    // byte loop: its bytes are lowered the same either time.
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) lower<8>(in + i, out + i);
+      lower<8>(in + n - 8, out + n - 8);
+    } else if (n >= 4) {
+      lower<4>(in, out);
+      lower<4>(in + n - 4, out + n - 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) out[i] = asciiLower(in[i]);
+    }
+    view_ = std::string_view(out, n);
   }
   std::string_view view() const { return view_; }
 
  private:
-  char inline_[64];
-  std::string heap_;
+  template <size_t kSize>
+  static void lower(const char* in, char* out) {
+    uint64_t word = 0;
+    std::memcpy(&word, in, kSize);
+    word = css::asciiLowerWord(word);
+    std::memcpy(out, &word, kSize);
+  }
+
+  // Room for all but the longest values (long font lists and transitions
+  // run past 64 bytes often enough to matter).
+  char inline_[256];
+  // A unique_ptr rather than a string: nearly every call leaves it empty,
+  // and an empty one costs nothing to make and to drop.
+  std::unique_ptr<char[]> heap_;
   std::string_view view_;
 };
 

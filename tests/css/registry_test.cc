@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "css/char_class.h"
 #include "css/property_registry.h"
 #include "css/value_registry.h"
 
@@ -94,6 +95,44 @@ TEST(PropertyRegistry, EveryNameHasItsId) {
   }
 }
 
+// The eight-byte lower-casing must agree with the one-byte rule for every
+// byte in every lane, whatever its neighbours hold.
+TEST(AsciiLowerWord, AgreesWithAsciiLowerInEveryLane) {
+  for (unsigned lane = 0; lane < 8; ++lane) {
+    for (unsigned c = 0; c < 256; ++c) {
+      for (const uint64_t fill : {0x0000000000000000ull, 0xFFFFFFFFFFFFFFFFull,
+                                  0x4141414141414141ull, 0x5A5A5A5A5A5A5A5Aull}) {
+        const uint64_t word = (fill & ~(0xFFull << (8 * lane))) | (uint64_t{c} << (8 * lane));
+        uint64_t expected = 0;
+        for (unsigned k = 0; k < 8; ++k)
+          expected |= uint64_t{asciiLower(static_cast<unsigned char>(word >> (8 * k)))} << (8 * k);
+        ASSERT_EQ(asciiLowerWord(word), expected) << "byte " << c << " in lane " << lane;
+      }
+    }
+  }
+}
+
+// A lookup compares the text a word at a time; changing any one byte of a
+// name must lose it, except a letter changing its case.
+TEST(PropertyRegistry, EveryByteOfANameCounts) {
+  for (const auto& [id, name] : parseList(kPropertyList)) {
+    for (size_t k = 0; k < name.size(); ++k) {
+      const auto c = static_cast<unsigned char>(name[k]);
+      const bool letter = c >= 'a' && c <= 'z';
+      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
+                                        static_cast<unsigned char>(c ^ 0x80),
+                                        static_cast<unsigned char>(c + 1)}) {
+        std::string changed = name;
+        changed[k] = static_cast<char>(other);
+        const bool sameName = letter && other == (c ^ 0x20);
+        EXPECT_EQ(findPropertyId(changed) == id, sameName) << name << " at " << k;
+      }
+    }
+    EXPECT_LT(findPropertyId(name + "-"), 0) << name;
+    EXPECT_LT(findPropertyId(name.substr(1)), 0) << name;
+  }
+}
+
 TEST(PropertyRegistry, LookupEdges) {
   struct Case {
     const char* name;
@@ -106,7 +145,8 @@ TEST(PropertyRegistry, LookupEdges) {
       {"background", 0, true},    {"background-color", 2, true},
       {"z-index", 102, true},     {"", 0, false},           {"to", 0, false},
       {"top", 94, true},          {"text-decoration-colorx", 0, false},
-      {"col\xc3\xb6r", 0, false},
+      {"col\xc3\xb6r", 0, false},  {"-color", 0, false},     {"--bs-blue", 0, false},
+      {"-webkit-color", 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(propertyIdOf(std::string_view(c.name)), c.id) << c.name;

@@ -290,6 +290,24 @@ TEST(ImportNames, LongNamesWidenWhereverTheNonAsciiByteStands) {
   EXPECT_EQ(out.block.records[1].fixed.u16(246), 2 * 20);
 }
 
+// Names of whole steps, and a last step that overlaps the one before.
+TEST(ImportNames, NamesOfWholeAndPartStepsWidenEveryByte) {
+  const std::string ascii16 = ".abcdefghijklmno";
+  const std::string ascii32 = ascii16 + ".ABCDEFGHIJKLMNO";
+  const std::string ascii45 = ascii32 + ".0123456789xy";
+  const std::string lateInThird = ascii32 + "0123\xE9";
+  const auto out = importCss(ascii16 + " { color: red } " + ascii32 + " { color: red } " +
+                             ascii45 + " { color: red } " + lateInThird + " { color: red }");
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 4u);
+  const std::u16string wide32 = u".abcdefghijklmno.ABCDEFGHIJKLMNO";
+  EXPECT_EQ(out.block.records[0].name, u".abcdefghijklmno");
+  EXPECT_EQ(out.block.records[1].name, wide32);
+  EXPECT_EQ(out.block.records[2].name, wide32 + u".0123456789xy");
+  EXPECT_EQ(out.block.records[3].name, wide32 + u"0123\u00E9");
+  EXPECT_EQ(out.block.records[2].fixed.u16(246), 2 * 46);
+}
+
 TEST(ImportNames, RepeatedNameGetsOneRecordFromTheMergedStyle) {
   const auto out = importCss("p { color: red } q { color: red } p { margin-left: 1pt }");
   ASSERT_EQ(out.status, 0);

@@ -318,6 +318,32 @@ TEST(IsValidValue, IdsOutsideTheRegistryAcceptNothing) {
   EXPECT_TRUE(isValidValue(p::kColor, "red"));
 }
 
+// Keywords are matched in any letter case, whatever the value's length:
+// short values, values of a few eight-byte steps and values too long for
+// the stack copy are lowered alike.  The length test also reads the
+// lowered text, so its units count in capitals too.
+TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
+  struct Case {
+    css::PropertyId id;
+    std::string value;
+    bool valid;
+  };
+  const std::string longLength = std::string(300, '1') + "PX";
+  const Case cases[] = {
+      {p::kFontStyle, "NORMAL", true},           {p::kClear, "LEFT", true},
+      {p::kTextAlign, "Center", true},           {p::kFontWeight, "BOLD", true},
+      {p::kFontWeight, "BOLDER", true},          {p::kFontWeight, "BOLD[", false},
+      {p::kListStyleType, "DECIMAL-LEADING-ZERO", true},
+      {p::kListStyleType, "DECIMAL-LEADING-ZER0", false},
+      {p::kDisplay, "TABLE-FOOTER-GROUP", true}, {p::kDisplay, "TABLE-FOOTER-GROUq", false},
+      {p::kColor, "LightGoldenRodYellow", true}, {p::kColor, "LIGHTGOLDENRODYELLOW", true},
+      {p::kColor, "LightGoldenRodYellov", false}, {p::kWidth, "12PX", true},
+      {p::kWidth, longLength, true},
+      {p::kWidth, std::string(300, '1') + "QX", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidValue(c.id, c.value), c.valid) << c.value;
+}
+
 TEST(SplitWords, Table) {
   using Words = std::vector<std::string_view>;
   const std::pair<const char*, Words> cases[] = {
