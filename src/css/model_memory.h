@@ -24,6 +24,16 @@
 
 namespace cssfilter::css {
 
+// A model class whose destructor does nothing for an object in an arena
+// (all it holds lives in that arena as well), in itself and in every class
+// derived from it, says so with
+//   static constexpr bool kNothingToDestroyInArena = true;
+// Its arena objects are then not destroyed one by one at all: a style sheet
+// of tens of thousands of them would visit each just to call a destructor
+// that has nothing to do.
+template <typename T>
+concept NothingToDestroyInArena = T::kNothingToDestroyInArena;
+
 class ModelDelete {
  public:
   ModelDelete() = default;
@@ -32,10 +42,11 @@ class ModelDelete {
   // derived one alike: an Owned<Derived> converts to an Owned<Base>.
   template <typename T>
   void operator()(T* object) const {
-    if (inArena_)
-      object->~T();
-    else
+    if (!inArena_) {
       delete object;
+    } else if constexpr (!NothingToDestroyInArena<T>) {
+      object->~T();
+    }
   }
 
  private:

@@ -46,9 +46,15 @@ class Selector {
   }
   SelectorKind kind() const { return kind_; }
 
+  // A selector in an arena keeps its text there and owns nothing (see
+  // model_memory.h); the kinds below add no members, which the checks
+  // after them hold to.
+  static constexpr bool kNothingToDestroyInArena = true;
+
  protected:
   // The text is head, then mark and tail unless mark is NUL; it is copied
-  // into memory (null or the default resource: the heap).  The split is
+  // into memory (null or the default resource: the heap), which must be the
+  // memory the selector itself is built in (makeOwned's).  The split is
   // head's length.
   Selector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
            std::pmr::memory_resource* memory);
@@ -104,6 +110,12 @@ class HashSelector final : public SimpleSelector {
       : SimpleSelector(SelectorKind::kHash, element, '#', id, memory) {}
   std::string_view id() const { return tail(); }
 };
+
+static_assert(sizeof(SimpleSelector) == sizeof(Selector) &&
+                  sizeof(WildcardSelector) == sizeof(Selector) &&
+                  sizeof(DotSelector) == sizeof(Selector) &&
+                  sizeof(HashSelector) == sizeof(Selector),
+              "a selector kind with members of its own must be destroyed in an arena");
 
 // As DeclarationList: memory and, from the parser, selectors in the list's
 // memory resource.
