@@ -1,5 +1,7 @@
 #include "css/declaration_splitter.h"
 
+#include <cstring>
+
 #include "css/byte_simd.h"
 #include "css/char_class.h"
 
@@ -61,6 +63,7 @@ void DeclarationSplitter::splitBlock(std::string_view block, DeclarationList& li
                                      DeclarationSink sink) {
   const char* b = block.data();
   const size_t n = block.size();
+  if (n == 0) return;
   // Name and value never outgrow the block, so both are written through
   // plain pointers into buffers sized once for it; the slack lets a 16-byte
   // store run past the bytes it keeps.
@@ -69,6 +72,27 @@ void DeclarationSplitter::splitBlock(std::string_view block, DeclarationList& li
   if (value_.size() < n + kSlack) value_.resize(n + kSlack);
   char* const name = name_.data();
   char* const value = value_.data();
+#if defined(CSSFILTER_CSS_SSE2)
+  // The last 16 bytes of the block (all of a shorter one) also stand in a
+  // zero-padded copy, so that a 16-byte load from any position of the
+  // block stays inside memory we may read: from the block while 16 bytes
+  // remain, from the copy after.  A zero byte is neither a name nor a value
+  // byte, so no run passes the end.  Without this the last 16 bytes of
+  // every block, a good part of short blocks, went byte by byte.
+  constexpr size_t kLanes = 16;
+  alignas(kLanes) char tail[2 * kLanes];
+  const size_t tailStart = n >= kLanes ? n - kLanes : 0;
+  simd::store(tail + kLanes, _mm_setzero_si128());
+  if (n >= kLanes) {
+    simd::store(tail, simd::load(b + tailStart));
+  } else {
+    simd::store(tail, _mm_setzero_si128());
+    std::memcpy(tail, b, n);
+  }
+  auto load = [&](size_t at) {
+    return at + kLanes <= n ? simd::load(b + at) : simd::load(tail + (at - tailStart));
+  };
+#endif
 
   size_t i = 0;
   while (i < n) {
@@ -79,8 +103,8 @@ void DeclarationSplitter::splitBlock(std::string_view block, DeclarationList& li
 #if defined(CSSFILTER_CSS_SSE2)
       // Vector copy only from a name byte on: the spaces and punctuation
       // between pairs would make it fail at once.
-      if (i + 16 <= n && kNameByte[static_cast<unsigned char>(b[i])]) {
-        const __m128i v = simd::load(b + i);
+      if (kNameByte[static_cast<unsigned char>(b[i])]) {
+        const __m128i v = load(i);
         if (const unsigned kept = simd::leadingSet(nameLanes(v)); kept != 0) {
           simd::store(name + nameLength, v);
           nameLength += kept;
@@ -107,9 +131,8 @@ void DeclarationSplitter::splitBlock(std::string_view block, DeclarationList& li
     size_t valueLength = 0;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
-      if (i + 16 <= n && (kValueByte[static_cast<unsigned char>(b[i])] ||
-                          (valueLength != 0 && b[i] == ' '))) {
-        const __m128i v = simd::load(b + i);
+      if (kValueByte[static_cast<unsigned char>(b[i])] || (valueLength != 0 && b[i] == ' ')) {
+        const __m128i v = load(i);
         if (const unsigned kept = simd::leadingSet(valueLanes(v)); kept != 0) {
           simd::store(value + valueLength, v);
           valueLength += kept;

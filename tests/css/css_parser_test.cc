@@ -313,6 +313,26 @@ TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
   }
 }
 
+// The vector loads near the end of a block must stay inside it: each block
+// here fills an allocation of exactly its size (AddressSanitizer reports a
+// byte read past it), with a pair ending at its last byte.
+TEST(DeclarationSplitter, ReadsNothingPastTheEndOfABlock) {
+  const std::string pattern = "color:#336699;  margin-top: 12px 1em;x:y";
+  DeclarationSplitter splitter;
+  for (size_t n = 1; n <= pattern.size(); ++n) {
+    const std::string_view text(pattern.data() + pattern.size() - n, n);
+    std::unique_ptr<char[]> exact(new char[n]);
+    std::memcpy(exact.get(), text.data(), n);
+    Strings pairs;
+    auto record = [&](DeclarationList&, std::string_view name, std::string_view value) {
+      pairs.push_back(std::string(name) + "=" + std::string(value));
+    };
+    DeclarationList list;
+    splitter.splitRaw(std::string_view(exact.get(), n), list, DeclarationSink(record));
+    EXPECT_EQ(pairs, referenceSplit(text)) << text;
+  }
+}
+
 // Every chunk of text as "state|pairs", the blocks cut by the splitter, read
 // with or without raw blocks.
 Strings chunksOf(const std::string& text, bool rawBlocks, int* rawSeen = nullptr) {
