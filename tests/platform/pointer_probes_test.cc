@@ -1,10 +1,13 @@
 // Pointer probes answer for mapped, protected and unmapped memory without
 // faulting.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,59 @@ TEST_F(ProbeFixture, StringProbeStopsAtTerminatorOrLimit) {
   EXPECT_EQ(IsBadStringPtrA(readWrite(), SIZE_MAX), 1);
   EXPECT_EQ(IsBadStringPtrA(readWrite(), 2 * page_), 0);
   EXPECT_EQ(IsBadStringPtrA(readWrite(), 2 * page_ + 1), 1);
+}
+
+// Texts longer than one batch of probed pages: anonymous memory is vouched
+// for by the mapping list, whatever its protections inside, and a run of it
+// ends at the first page that is not plain readable memory.
+TEST_F(ProbeFixture, LongStringFollowsProtectionsPastTheFirstBatch) {
+  const size_t pages = 300;
+  const size_t bytes = pages * page_;
+  void* m = mmap(nullptr, bytes + page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  auto* text = static_cast<char*>(m);
+  std::memset(text, 'x', bytes);
+  ASSERT_EQ(mprotect(text + bytes, page_, PROT_NONE), 0);  // guard page after the text
+
+  text[bytes - 1] = 0;
+  EXPECT_EQ(IsBadStringPtrA(text, SIZE_MAX), 0) << "terminator in the last byte";
+  // Read-only second half: two mappings, one run.
+  ASSERT_EQ(mprotect(text + bytes / 2, bytes / 2, PROT_READ), 0);
+  EXPECT_EQ(IsBadStringPtrA(text, SIZE_MAX), 0) << "terminator past a change of protection";
+  ASSERT_EQ(mprotect(text + bytes / 2, bytes / 2, PROT_READ | PROT_WRITE), 0);
+
+  text[bytes - 1] = 'x';
+  EXPECT_EQ(IsBadStringPtrA(text, SIZE_MAX), 1) << "unterminated up to the guard page";
+  EXPECT_EQ(IsBadStringPtrA(text, bytes), 0) << "limit reached at the guard page";
+
+  // An inaccessible page in the middle ends the run early.
+  text[bytes - 1] = 0;
+  ASSERT_EQ(mprotect(text + 200 * page_, page_, PROT_NONE), 0);
+  EXPECT_EQ(IsBadStringPtrA(text, SIZE_MAX), 1) << "bad page before the terminator";
+  text[200 * page_ - 1] = 0;
+  EXPECT_EQ(IsBadStringPtrA(text, SIZE_MAX), 0) << "terminator just before the bad page";
+  munmap(m, bytes + page_);
+}
+
+// A file mapping may reach past the end of its file; those pages raise
+// SIGBUS when touched although the mapping list calls them readable.  A long
+// unterminated text there is bad, and probing it must not touch them.
+TEST_F(ProbeFixture, LongStringInAFileMappingStopsAtTheEndOfTheFile) {
+  char path[] = "/tmp/cssfilter-probe-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  const size_t filePages = 100;
+  const std::string contents(filePages * page_, 'x');
+  ASSERT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+  const size_t mapped = (filePages + 2) * page_;
+  void* m = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  ASSERT_NE(m, MAP_FAILED);
+  EXPECT_EQ(IsBadStringPtrA(static_cast<const char*>(m), SIZE_MAX), 1);
+  EXPECT_EQ(IsBadStringPtrA(static_cast<const char*>(m), contents.size()), 0);
+  munmap(m, mapped);
 }
 
 TEST_F(ProbeFixture, WideLengthNeverFaults) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/posix/readable_run.h"
 #include "platform/posix/win32_services.h"
 
 namespace cssfilter::platform::posix {
@@ -92,6 +93,7 @@ using cssfilter::platform::posix::kUserSpaceEnd;
 using cssfilter::platform::posix::pageSize;
 using cssfilter::platform::posix::probePages;
 using cssfilter::platform::posix::rangeIsPlausible;
+using cssfilter::platform::posix::readableAnonymousRunEnd;
 
 extern "C" {
 
@@ -115,12 +117,25 @@ int IsBadStringPtrA(const char* p, size_t maxBytes) {
   // Texts run to megabytes: probe a batch of pages with one call and then
   // search them in place.  Only a batch with a bad page is searched page by
   // page through copies, so that a terminator before the bad page still
-  // counts.
+  // counts.  A text that outlasts its first batch is long: the mapping list
+  // then vouches for the rest of its anonymous memory at once, which costs
+  // far less than pinning each of its pages, and the probes go on after it.
   const size_t page = pageSize();
   auto at = reinterpret_cast<uintptr_t>(p);
   size_t left = maxBytes;
+  bool firstBatch = true;
   while (left > 0) {
     if (at >= kUserSpaceEnd) return 1;
+    if (!firstBatch) {
+      if (const uintptr_t runEnd = readableAnonymousRunEnd(at); runEnd > at) {
+        const size_t run = runEnd - at < left ? runEnd - at : left;
+        if (std::memchr(reinterpret_cast<const char*>(at), 0, run) != nullptr) return 0;
+        at += run;
+        left -= run;
+        continue;
+      }
+    }
+    firstBatch = false;
     size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
     if (span > left) span = left;
     if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
