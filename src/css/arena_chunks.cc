@@ -1,6 +1,7 @@
 #include "css/arena_chunks.h"
 
 #include <array>
+#include <mutex>
 #include <new>
 
 namespace cssfilter::css::arena_chunks {
@@ -8,15 +9,9 @@ namespace {
 
 void release(Chunk chunk) noexcept { ::operator delete(chunk.data); }
 
-class ThreadCache {
+// Call with the lock held.
+class ChunkCache {
  public:
-  ThreadCache() = default;
-  ThreadCache(const ThreadCache&) = delete;
-  ThreadCache& operator=(const ThreadCache&) = delete;
-  ~ThreadCache() {
-    for (size_t i = 0; i < count_; ++i) release(kept_[i]);
-  }
-
   bool take(size_t bytes, Chunk& out) {
     size_t best = count_;
     for (size_t i = 0; i < count_; ++i) {
@@ -60,16 +55,26 @@ class ThreadCache {
   size_t bytesKept_ = 0;
 };
 
-ThreadCache& threadCache() {
-  thread_local ThreadCache cache;
-  return cache;
+struct SharedCache {
+  std::mutex lock;
+  ChunkCache chunks;
+};
+
+SharedCache& sharedCache() {
+  // Never destroyed (see the header).
+  static SharedCache* const cache = new SharedCache;
+  return *cache;
 }
 
 }  // namespace
 
 Chunk take(size_t bytes) {
   Chunk chunk{};
-  if (threadCache().take(bytes, chunk)) return chunk;
+  {
+    SharedCache& cache = sharedCache();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.chunks.take(bytes, chunk)) return chunk;
+  }
   return Chunk{::operator new(bytes), bytes};
 }
 
@@ -79,7 +84,9 @@ void give(Chunk chunk) noexcept {
     release(chunk);
     return;
   }
-  threadCache().give(chunk);
+  SharedCache& cache = sharedCache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.chunks.give(chunk);
 }
 
 }  // namespace cssfilter::css::arena_chunks

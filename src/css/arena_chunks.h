@@ -1,17 +1,21 @@
-// Memory chunks for the style sheet arenas, kept per thread between imports.
+// Memory chunks for the style sheet arenas, kept between imports.
 //
 // An import builds its whole style model in one arena and drops it at the
 // end of the call.  Taking the arena's chunks fresh from the heap for every
 // import means that large chunks are mapped from the system and faulted in
 // page by page each time; a host that imports again and again would pay
 // for that on every call.  So a chunk given back here is kept for the next
-// arena on the same thread instead, up to a fixed number of bytes per
-// thread (the largest chunks win), and whatever is kept is released when
-// the thread ends.
+// arena instead, up to a fixed number of bytes for the whole process (the
+// largest chunks win).
 //
-// Thread safety: each thread has its own cache, touched only by that
-// thread, so concurrent imports share nothing.  A chunk taken on one thread
-// may be given back on another.
+// Thread safety: one lock guards the kept chunks; take() and give() run a
+// few times per import, so it is never contended for long.  The cache is
+// process-wide rather than per thread: a host with many threads keeps no
+// more than the limit, and no thread-exit hook is needed to release it
+// (thread-local objects with destructors are not reliable in every
+// Windows runtime a host may load us into).  The kept chunks live until the
+// process ends; they are never destroyed, so an import that runs from a
+// host's static destructor still finds a working cache.
 #ifndef CSSFILTER_CSS_ARENA_CHUNKS_H_
 #define CSSFILTER_CSS_ARENA_CHUNKS_H_
 
@@ -19,11 +23,11 @@
 
 namespace cssfilter::css::arena_chunks {
 
-// The most bytes one thread keeps between arenas.  A style sheet of the
-// size of the big frameworks fits; a larger one still works, it merely
-// takes the surplus from the heap each time.
+// The most bytes kept between arenas.  A style sheet of the size of the big
+// frameworks fits; a larger one still works, it merely takes the surplus
+// from the heap each time.
 inline constexpr size_t kMostBytesKept = size_t{16} << 20;
-// The most chunks one thread keeps.
+// The most chunks kept.
 inline constexpr size_t kMostChunksKept = 32;
 
 struct Chunk {
@@ -37,7 +41,7 @@ struct Chunk {
 Chunk take(size_t bytes);
 
 // Hands back a chunk that take() gave, with the size it gave.  Kept for the
-// next take() on this thread, or freed.
+// next take(), or freed.
 void give(Chunk chunk) noexcept;
 
 }  // namespace cssfilter::css::arena_chunks

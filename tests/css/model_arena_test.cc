@@ -1,4 +1,4 @@
-// The style sheet arena and the per-thread chunks behind it.
+// The style sheet arena and the kept chunks behind it.
 #include "css/model_arena.h"
 
 #include <gtest/gtest.h>
@@ -62,39 +62,44 @@ TEST(ModelArena, CountsAsAnArenaForTheModel) {
   EXPECT_FALSE(isArena(std::pmr::get_default_resource()));
 }
 
-// Each case runs on a thread of its own, whose cache starts empty.
-template <typename F>
-void onFreshThread(F body) {
-  std::thread thread(body);
-  thread.join();
+// Sizes no other test of this program asks for, so the chunks compared are
+// the ones these tests gave back.
+constexpr size_t kLargeChunk = size_t{5} << 20;
+
+TEST(ArenaChunks, AChunkGivenBackServesTheNextLargeEnoughRequest) {
+  const arena_chunks::Chunk first = arena_chunks::take(kLargeChunk);
+  ASSERT_NE(first.data, nullptr);
+  EXPECT_GE(first.size, kLargeChunk);
+  arena_chunks::give(first);
+  // A smaller request is served from the kept chunk, not from the heap.
+  const arena_chunks::Chunk again = arena_chunks::take(kLargeChunk - 1000);
+  EXPECT_EQ(again.data, first.data);
+  EXPECT_EQ(again.size, first.size);
+  arena_chunks::give(again);
 }
 
-TEST(ArenaChunks, AChunkGivenBackIsTakenAgainOnTheSameThread) {
-  onFreshThread([] {
-    const arena_chunks::Chunk first = arena_chunks::take(100000);
-    ASSERT_NE(first.data, nullptr);
-    EXPECT_GE(first.size, 100000u);
-    arena_chunks::give(first);
-    // A smaller request is served from the kept chunk, not from the heap.
-    const arena_chunks::Chunk again = arena_chunks::take(50000);
-    EXPECT_EQ(again.data, first.data);
-    EXPECT_EQ(again.size, first.size);
-    arena_chunks::give(again);
-  });
-}
-
-TEST(ArenaChunks, OtherThreadsDoNotSeeThisThreadsChunks) {
-  const arena_chunks::Chunk mine = arena_chunks::take(200000);
-  arena_chunks::give(mine);
-  void* seen = nullptr;
-  std::thread other([&] {
-    const arena_chunks::Chunk theirs = arena_chunks::take(200000);
-    seen = theirs.data;
-    // Only compared below: the other thread's cache frees it at exit.
-    arena_chunks::give(theirs);
-  });
-  other.join();
-  EXPECT_NE(seen, mine.data);
+TEST(ArenaChunks, ChunksMoveSafelyBetweenThreads) {
+  // Many threads take and give at once (run under the thread sanitizer in
+  // CI); a chunk is never handed to two takers at the same time.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int round = 0; round < kRounds; ++round) {
+        const size_t bytes = 4096 * static_cast<size_t>(1 + (t + round) % 16);
+        const arena_chunks::Chunk chunk = arena_chunks::take(bytes);
+        ASSERT_GE(chunk.size, bytes);
+        auto* p = static_cast<unsigned char*>(chunk.data);
+        // Written whole and read back: another thread holding the same
+        // chunk would spoil the pattern.
+        std::memset(p, t + 1, bytes);
+        for (size_t i = 0; i < bytes; i += 512) ASSERT_EQ(p[i], t + 1);
+        arena_chunks::give(chunk);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
 }
 
 TEST(SelectorText, ArenaAndHeapSelectorsKeepTheirPartsApart) {
