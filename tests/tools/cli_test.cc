@@ -32,7 +32,11 @@ uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b.at(at
 uint32_t get32(const Bytes& b, size_t at) {
   return get16(b, at) | static_cast<uint32_t>(get16(b, at + 2)) << 16;
 }
-void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+// An empty payload is skipped rather than inserted: g++ 12 with link-time
+// optimisation warns about the copy of zero bytes otherwise.
+void append(Bytes& b, const Bytes& more) {
+  if (!more.empty()) b.insert(b.end(), more.begin(), more.end());
+}
 
 // A StyleAttribute entry: u32 size, tag, value, payload type, then payload.
 Bytes attribute(uint32_t tag, uint32_t value, uint32_t payloadType, const Bytes& payload = {}) {
