@@ -120,13 +120,18 @@ int IsBadStringPtrA(const char* p, size_t maxBytes) {
   // counts.  A text that outlasts its first batch is long: the mapping list
   // then vouches for the rest of its anonymous memory at once, which costs
   // far less than pinning each of its pages, and the probes go on after it.
+  // The list is read once per call at most: where it vouches for nothing
+  // (a file mapping, say) reading it again for every batch would only
+  // repeat the same answer.
   const size_t page = pageSize();
-  auto at = reinterpret_cast<uintptr_t>(p);
+  const auto start = reinterpret_cast<uintptr_t>(p);
+  auto at = start;
   size_t left = maxBytes;
-  bool firstBatch = true;
+  bool listRead = false;
   while (left > 0) {
     if (at >= kUserSpaceEnd) return 1;
-    if (!firstBatch) {
+    if (at != start && !listRead) {
+      listRead = true;
       if (const uintptr_t runEnd = readableAnonymousRunEnd(at); runEnd > at) {
         const size_t run = runEnd - at < left ? runEnd - at : left;
         if (std::memchr(reinterpret_cast<const char*>(at), 0, run) != nullptr) return 0;
@@ -135,7 +140,6 @@ int IsBadStringPtrA(const char* p, size_t maxBytes) {
         continue;
       }
     }
-    firstBatch = false;
     size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
     if (span > left) span = left;
     if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
