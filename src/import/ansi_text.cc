@@ -1,6 +1,8 @@
 #include "import/ansi_text.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -10,17 +12,23 @@
 
 namespace cssfilter::import {
 
-namespace {
-
-// Every ANSI code page keeps the ASCII range as it is, and selector texts
-// are nearly always ASCII: widening those directly saves two platform calls
-// per style name.
-bool isAscii(const std::string& text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+bool isAscii(std::string_view text) {
+  // Eight bytes a step: a byte of 128 or more has its top bit set.
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  const char* const p = text.data();
+  const size_t n = text.size();
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    seen |= word;
   }
-  return true;
+  for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+  return (seen & kTopBits) == 0;
 }
+
+namespace {
 
 // Writes the UTF-16LE bytes of an ASCII text and its terminator into out
 // (empty on entry) and gives true; gives false, with out empty, for a text

@@ -7,6 +7,11 @@
 
 namespace cssfilter::import {
 
+// True when every byte of text is below 128.  Every ANSI code page keeps
+// the ASCII range as it is, and selector texts are nearly always ASCII:
+// widening those directly saves two platform calls per style name.
+bool isAscii(std::string_view text);
+
 // Converts text and its terminating NUL from the ANSI code page into UTF-16
 // units, terminator included, replacing the contents of out.  Gives false
 // (out empty) when the platform cannot convert the text.

@@ -1,28 +1,8 @@
 #include "import/record_names.h"
 
-#include <cstring>
+#include "import/ansi_text.h"
 
 namespace cssfilter::import {
-
-namespace {
-
-// Eight bytes a step: a byte of 128 or more has its top bit set.
-bool isAscii(std::string_view text) {
-  constexpr uint64_t kTopBits = 0x8080808080808080ull;
-  const char* const p = text.data();
-  const size_t n = text.size();
-  uint64_t seen = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    seen |= word;
-  }
-  for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
-  return (seen & kTopBits) == 0;
-}
-
-}  // namespace
 
 RecordNames::RecordNames(const css::Stylesheet& sheet)
     : sheet_(sheet), created_(sheet.nameCount(), 0) {
@@ -54,9 +34,8 @@ void RecordNames::switchToBytes() {
   index_.reserve(sheet_.nameCount());
   std::string bytes;
   for (const std::string_view text : ascii_) {
-    // An ASCII text's UTF-16LE form: each byte followed by a zero byte.
-    bytes.assign(2 * (text.size() + 1), '\0');
-    for (size_t i = 0; i < text.size(); ++i) bytes[2 * i] = text[i];
+    // ASCII texts always convert; their record names are these bytes.
+    ansiToUtf16LeBytes(text, bytes);
     index_.insert(bytes);
   }
   ascii_.clear();
