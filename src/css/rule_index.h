@@ -51,13 +51,6 @@ class RuleIndex {
       f(links_[link].rule);
   }
 
-  // The same by name; nothing happens when no rule carries it.
-  template <typename F>
-  void forEachRule(std::string_view name, F&& f) const {
-    const uint32_t number = numberOf(name);
-    if (number != kNone) forEachRule(number, f);
-  }
-
   // Makes room for about names distinct names and links without growing.
   void reserve(size_t names);
 

@@ -148,9 +148,7 @@ void Stylesheet::declarationsFor(uint32_t number, std::vector<const Declaration*
 
 std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
   std::vector<const Declaration*> result;
-  nameIndex().forEachRule(name, [&](uint32_t index) {
-    for (const auto& decl : rules_[index]->declarations()) result.push_back(decl.get());
-  });
+  if (const uint32_t number = nameNumber(name); number != kNoName) declarationsFor(number, result);
   return result;
 }
 

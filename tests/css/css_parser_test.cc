@@ -303,13 +303,10 @@ TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
   for (int round = 0; round < 20000; ++round) {
     std::string block(length(rng), ' ');
     for (char& c : block) c = alphabet[pick(rng)];
-    Strings pairs;
-    auto record = [&](DeclarationList&, std::string_view n, std::string_view v) {
-      pairs.push_back(std::string(n) + "=" + std::string(v));
-    };
+    Recorder recorder;
     DeclarationList list;
-    splitter.split(block, list, DeclarationSink(record));
-    ASSERT_EQ(pairs, referenceSplit(block)) << "block: " << block;
+    splitter.split(block, list, DeclarationSink(recorder));
+    ASSERT_EQ(recorder.pairs, referenceSplit(block)) << "block: " << block;
   }
 }
 
@@ -323,13 +320,10 @@ TEST(DeclarationSplitter, ReadsNothingPastTheEndOfABlock) {
     const std::string_view text(pattern.data() + pattern.size() - n, n);
     std::unique_ptr<char[]> exact(new char[n]);
     std::memcpy(exact.get(), text.data(), n);
-    Strings pairs;
-    auto record = [&](DeclarationList&, std::string_view name, std::string_view value) {
-      pairs.push_back(std::string(name) + "=" + std::string(value));
-    };
+    Recorder recorder;
     DeclarationList list;
-    splitter.splitRaw(std::string_view(exact.get(), n), list, DeclarationSink(record));
-    EXPECT_EQ(pairs, referenceSplit(text)) << text;
+    splitter.splitRaw(std::string_view(exact.get(), n), list, DeclarationSink(recorder));
+    EXPECT_EQ(recorder.pairs, referenceSplit(text)) << text;
   }
 }
 
