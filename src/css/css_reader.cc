@@ -82,6 +82,26 @@ void CssReader::skipCommentsAndMarkers() {
   }
 }
 
+#if defined(CSSFILTER_CSS_SSE2)
+// Steps over the text 16 bytes at a time from pos and stops at the first
+// lane that hits(v0, v1, v2) sets, where v0, v1 and v2 are the text loaded
+// at the position and the two after it (so "/*", "<!" and "-->" count only
+// where they really start).  With fewer than 18 bytes left it stops where
+// it is.  A lane it stops at is one the caller's byte loop stops at too.
+template <typename Hits>
+size_t skipPlainBlocks(const char* b, size_t pos, size_t n, Hits hits) {
+  while (pos + 18 <= n) {
+    const __m128i v0 = simd::load(b + pos);
+    const __m128i v1 = simd::load(b + pos + 1);
+    const __m128i v2 = simd::load(b + pos + 2);
+    if (const unsigned m = simd::mask(hits(v0, v1, v2)); m != 0)
+      return pos + static_cast<size_t>(std::countr_zero(m));
+    pos += 16;
+  }
+  return pos;
+}
+#endif
+
 // Finds the first byte at or after pos that may need more than copying: a
 // terminator, a control character, "@" in a prelude, or a "/*", "<!" or "-->"
 // that may begin a skip.  Gives n when there is none.  Bytes before the
@@ -89,12 +109,7 @@ void CssReader::skipCommentsAndMarkers() {
 template <bool kPrelude>
 size_t findCandidate(const char* b, size_t pos, size_t n) {
 #if defined(CSSFILTER_CSS_SSE2)
-  // 16 bytes at a time; the loads at +1 and +2 see the bytes after each
-  // position, so "/*", "<!" and "-->" count only where they really start.
-  while (pos + 18 <= n) {
-    const __m128i v0 = simd::load(b + pos);
-    const __m128i v1 = simd::load(b + pos + 1);
-    const __m128i v2 = simd::load(b + pos + 2);
+  pos = skipPlainBlocks(b, pos, n, [](__m128i v0, __m128i v1, __m128i v2) {
     __m128i hit = simd::control(v0);
     if constexpr (kPrelude) {
       hit = _mm_or_si128(hit, _mm_or_si128(simd::eq(v0, '{'), simd::eq(v0, ';')));
@@ -102,11 +117,8 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
     } else {
       hit = _mm_or_si128(hit, simd::eq(v0, '}'));
     }
-    hit = _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
-    if (const unsigned m = simd::mask(hit); m != 0)
-      return pos + static_cast<size_t>(std::countr_zero(m));
-    pos += 16;
-  }
+    return _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
+  });
 #endif
   const auto& cls = kPrelude ? kPreludeClass : kBlockClass;
   while (pos < n && cls[static_cast<unsigned char>(b[pos])] == kPlain) ++pos;
@@ -120,16 +132,9 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
 // do not stop it: the raw chunk keeps them for its reader to leave out.
 size_t findRawBlockEnd(const char* b, size_t pos, size_t n) {
 #if defined(CSSFILTER_CSS_SSE2)
-  while (pos + 18 <= n) {
-    const __m128i v0 = simd::load(b + pos);
-    const __m128i v1 = simd::load(b + pos + 1);
-    const __m128i v2 = simd::load(b + pos + 2);
-    __m128i hit = simd::eq(v0, '}');
-    hit = _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
-    if (const unsigned m = simd::mask(hit); m != 0)
-      return pos + static_cast<size_t>(std::countr_zero(m));
-    pos += 16;
-  }
+  pos = skipPlainBlocks(b, pos, n, [](__m128i v0, __m128i v1, __m128i v2) {
+    return _mm_or_si128(simd::eq(v0, '}'), simd::skipStarts(v0, v1, v2));
+  });
 #endif
   while (pos < n && b[pos] != '}' && b[pos] != '/' && b[pos] != '<' && b[pos] != '-') ++pos;
   return pos;
