@@ -3,8 +3,9 @@
 // It hands out memory by bumping a pointer through chunks and frees
 // nothing before it is destroyed; deallocate() is a no-op.  The chunks come
 // from, and go back to, the chunk cache (arena_chunks.h), so an import that
-// follows another finds its memory mapped and faulted in already.  Chunks grow by doubling from a small first
-// one, so a small style sheet takes little.
+// follows another finds its memory mapped and faulted in already.  Chunks
+// grow by doubling from a small first one, so a small style sheet takes
+// little.
 //
 // Thread safety: none; an arena belongs to one style sheet, used by one
 // thread at a time.
