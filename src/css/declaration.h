@@ -1,9 +1,16 @@
 // Declarations: one property id with its value text.
+//
+// A declaration keeps its value text in the memory it was built in (see
+// model_memory.h), like a selector: in an arena the text is placed there
+// right behind the declaration and goes with the arena, so a style sheet
+// drops its declarations without visiting them; on the heap the
+// declaration owns its text.  Declarations are immutable after
+// construction.
 #ifndef CSSFILTER_CSS_DECLARATION_H_
 #define CSSFILTER_CSS_DECLARATION_H_
 
+#include <cstddef>
 #include <memory_resource>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,22 +21,34 @@ namespace cssfilter::css {
 
 class Declaration {
  public:
-  Declaration(PropertyId id, std::string value) : id_(id), value_(std::move(value)) {}
-  virtual ~Declaration() = default;
+  // value is copied into memory (null or the default resource: the heap),
+  // which must be the memory the declaration itself is built in
+  // (makeOwned's).
+  Declaration(PropertyId id, std::string_view value, std::pmr::memory_resource* memory = nullptr);
+  Declaration(const Declaration&) = delete;
+  Declaration& operator=(const Declaration&) = delete;
+  virtual ~Declaration();
 
   // Same id and byte-for-byte equal value.
   virtual bool equals(const Declaration& other) const {
-    return id_ == other.id_ && value_ == other.value_;
+    return id_ == other.id_ && value() == other.value();
   }
   // Value equal to text, ignoring the case of ASCII letters.
   virtual bool valueIs(std::string_view text) const;
 
   PropertyId id() const { return id_; }
-  const std::string& value() const { return value_; }
+  // Valid while the declaration lives.
+  std::string_view value() const { return std::string_view(text_, size_); }
+
+  // A declaration in an arena keeps its text there and owns nothing; the
+  // kinds below add no members, which the check after them holds to.
+  static constexpr bool kNothingToDestroyInArena = true;
 
  private:
+  const char* text_;
+  size_t size_;
   PropertyId id_;
-  std::string value_;
+  bool ownsText_;
 };
 
 // Made for "color" and "background-color"; behaves exactly like Declaration.
@@ -43,6 +62,10 @@ class DisplayDecl final : public Declaration {
  public:
   using Declaration::Declaration;
 };
+
+static_assert(sizeof(ColorDecl) == sizeof(Declaration) &&
+                  sizeof(DisplayDecl) == sizeof(Declaration),
+              "a declaration kind with members of its own must be destroyed in an arena");
 
 // A declaration list keeps its memory, and the parser its declarations, in
 // the memory resource it was made with (see model_memory.h).

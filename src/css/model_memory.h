@@ -38,6 +38,8 @@ class ModelDelete {
  public:
   ModelDelete() = default;
   explicit ModelDelete(bool inArena) : inArena_(inArena) {}
+  // True for an object built in an arena.
+  bool inArena() const { return inArena_; }
   // A template, so that one deleter type serves a base pointer and a
   // derived one alike: an Owned<Derived> converts to an Owned<Base>.
   template <typename T>

@@ -1,7 +1,5 @@
 #include "css/style_factory.h"
 
-#include <string>
-
 namespace cssfilter::css {
 
 namespace {
@@ -38,15 +36,14 @@ Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_vi
   if (!text.empty() && isQuote(text.front()) && isQuote(text.back())) {
     text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
   }
-  std::string value(text);
   switch (id) {
     case prop::kColor:
     case prop::kBackgroundColor:
-      return makeOwned<ColorDecl>(memory, id, std::move(value));
+      return makeOwned<ColorDecl>(memory, id, text, memory);
     case prop::kDisplay:
-      return makeOwned<DisplayDecl>(memory, id, std::move(value));
+      return makeOwned<DisplayDecl>(memory, id, text, memory);
     default:
-      return makeOwned<Declaration>(memory, id, std::move(value));
+      return makeOwned<Declaration>(memory, id, text, memory);
   }
 }
 
@@ -58,9 +55,9 @@ Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, const char* te
 
 Owned<Rule> StyleFactory::createRule(SelectorList* selectors,
                                      DeclarationList* declarations) const {
-  if (selectors == nullptr || declarations == nullptr) return makeOwned<Rule>(nullptr);
-  return makeOwned<Rule>(selectors->get_allocator().resource(), std::move(*selectors),
-                         std::move(*declarations));
+  if (selectors == nullptr || declarations == nullptr)
+    return Rule::create(nullptr, nullptr, nullptr);
+  return Rule::create(selectors->get_allocator().resource(), selectors, declarations);
 }
 
 }  // namespace cssfilter::css

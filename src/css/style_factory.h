@@ -38,9 +38,10 @@ class StyleFactory {
   Owned<Declaration> createDeclaration(PropertyId id, const char* text,
                                        std::pmr::memory_resource* memory = nullptr) const;
 
-  // A rule that takes over the lists' elements, built in the selector
-  // list's memory resource; with either list missing, a rule with two empty
-  // lists, from the heap.
+  // A rule that takes over the lists' elements, which leaves both lists
+  // empty with their capacity kept; built in the selector list's memory
+  // resource (see Rule::create).  With either list missing, a rule with two
+  // empty lists, from the heap.
   Owned<Rule> createRule(SelectorList* selectors, DeclarationList* declarations) const;
 
  private:
