@@ -1,8 +1,9 @@
 // Declarations: one property id with its value text.
 //
-// A declaration keeps its value text in the memory it was built in (see
-// model_memory.h), like a selector: in an arena the text is placed there
-// right behind the declaration and goes with the arena, so a style sheet
+// A declaration keeps its value text in the memory it was built in (a
+// ModelText, see model_memory.h), like a selector: in an arena the text is
+// placed there right behind the declaration, in the same allocation, and
+// goes with the arena, so a style sheet
 // drops its declarations without visiting them; on the heap the
 // declaration owns its text.  Declarations are immutable after
 // construction.
@@ -21,10 +22,10 @@ namespace cssfilter::css {
 
 class Declaration {
  public:
-  // value is copied into memory (null or the default resource: the heap),
-  // which must be the memory the declaration itself is built in
-  // (makeOwned's).
-  Declaration(PropertyId id, std::string_view value, std::pmr::memory_resource* memory = nullptr);
+  // value is placed for this declaration by makeOwnedWithText (see
+  // model_memory.h); the StyleFactory builds every declaration.
+  Declaration(PropertyId id, ModelText value)
+      : text_(value.data()), size_(value.size()), id_(id), ownsText_(value.owned()) {}
   Declaration(const Declaration&) = delete;
   Declaration& operator=(const Declaration&) = delete;
   virtual ~Declaration();

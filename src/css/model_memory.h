@@ -17,9 +17,14 @@
 #ifndef CSSFILTER_CSS_MODEL_MEMORY_H_
 #define CSSFILTER_CSS_MODEL_MEMORY_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace cssfilter::css {
@@ -73,6 +78,57 @@ Owned<T> makeOwned(std::pmr::memory_resource* memory, Args&&... args) {
   // The arena reclaims the memory with everything else if construction
   // throws; nothing is leaked.
   return Owned<T>(::new (place) T(std::forward<Args>(args)...), ModelDelete(true));
+}
+
+// The text of a model object that keeps one (a selector, a declaration),
+// copied already when the object is constructed: makeOwnedWithText places
+// it right behind an arena object, in the same allocation (one request to
+// the arena instead of two, and the text goes with the arena), or on the
+// heap with new[], where the object owns it (owned()) and frees it with
+// delete[].
+class ModelText {
+ public:
+  ModelText() = default;
+  ModelText(const char* text, size_t size, bool owned) : text_(text), size_(size), owned_(owned) {}
+
+  const char* data() const { return text_; }
+  size_t size() const { return size_; }
+  bool owned() const { return owned_; }
+
+ private:
+  const char* text_ = "";
+  size_t size_ = 0;
+  bool owned_ = false;
+};
+
+// makeOwned for a T constructed as T(args..., text), where text is the
+// concatenation of parts, copied into memory as described above.
+template <typename T, typename... Args>
+Owned<T> makeOwnedWithText(std::pmr::memory_resource* memory,
+                           std::initializer_list<std::string_view> parts, Args&&... args) {
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  const auto copyParts = [&parts](char* out) {
+    for (const std::string_view part : parts) {
+      if (!part.empty()) std::memcpy(out, part.data(), part.size());
+      out += part.size();
+    }
+  };
+  if (!isArena(memory)) {
+    std::unique_ptr<char[]> text(size != 0 ? new char[size] : nullptr);
+    copyParts(text.get());
+    auto object = Owned<T>(new T(std::forward<Args>(args)...,
+                                 size != 0 ? ModelText(text.get(), size, true) : ModelText()),
+                           ModelDelete(false));
+    text.release();  // the object owns it now
+    return object;
+  }
+  if (size > SIZE_MAX - sizeof(T)) throw std::bad_alloc();
+  auto* const place = static_cast<char*>(memory->allocate(sizeof(T) + size, alignof(T)));
+  char* const text = place + sizeof(T);
+  copyParts(text);
+  return Owned<T>(::new (place) T(std::forward<Args>(args)..., ModelText(text, size, false)),
+                  ModelDelete(true));
 }
 
 }  // namespace cssfilter::css

@@ -8,10 +8,12 @@
 // Every selector holds its text in one piece, with the position where a
 // DotSelector's or HashSelector's mark stands, so that its parts are views
 // into that text.  The text is kept in the memory the selector was built in
-// (see model_memory.h): in an arena it is placed there right behind the
-// selector and goes with the arena; on the heap the selector owns it.  The
-// text, the kind and the match are plain members: the style sheet asks for
-// them once per selector while it indexes the rules.
+// (a ModelText, see model_memory.h): in an arena it is placed there right
+// behind the selector, in the same allocation, and goes with the arena; on
+// the heap the selector owns it.  Selectors are built by the StyleFactory,
+// which copies the text.  The text, the kind and the match are plain
+// members: the style sheet asks for them once per selector while it
+// indexes the rules.
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
@@ -52,12 +54,15 @@ class Selector {
   static constexpr bool kNothingToDestroyInArena = true;
 
  protected:
-  // The text is head, then mark and tail unless mark is NUL; it is copied
-  // into memory (null or the default resource: the heap), which must be the
-  // memory the selector itself is built in (makeOwned's).  The split is
-  // head's length.
-  Selector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
-           std::pmr::memory_resource* memory);
+  // text is the whole selector text, placed for this selector by
+  // makeOwnedWithText; split is the length of the part before the mark,
+  // text.size() when there is none.
+  Selector(SelectorKind kind, size_t split, ModelText text)
+      : text_(text.data()),
+        size_(text.size()),
+        split_(split < text.size() ? split : text.size()),
+        kind_(kind),
+        ownsText_(text.owned()) {}
 
   // The text before the split, and after the mark (empty without a mark).
   std::string_view head() const { return std::string_view(text_, split_); }
@@ -74,40 +79,37 @@ class Selector {
   bool ownsText_;
 };
 
+// The constructors take the text as makeOwnedWithText places it (see
+// StyleFactory, which builds every selector).
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(std::string_view name, std::pmr::memory_resource* memory = nullptr)
-      : Selector(SelectorKind::kSimple, name, '\0', std::string_view(), memory) {}
+  explicit SimpleSelector(ModelText name) : Selector(SelectorKind::kSimple, name.size(), name) {}
   // The whole text; for a DotSelector or HashSelector the element part.
   std::string_view name() const { return head(); }
 
  protected:
-  SimpleSelector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
-                 std::pmr::memory_resource* memory)
-      : Selector(kind, head, mark, tail, memory) {}
+  SimpleSelector(SelectorKind kind, size_t split, ModelText text) : Selector(kind, split, text) {}
 };
 
+// The text is "*".
 class WildcardSelector final : public SimpleSelector {
  public:
-  explicit WildcardSelector(std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kWildcard, "*", '\0', std::string_view(), memory) {}
+  explicit WildcardSelector(ModelText text)
+      : SimpleSelector(SelectorKind::kWildcard, text.size(), text) {}
 };
 
-// element part + "." + class name; the element part may be empty.
+// element part + "." + class name; the element part, split bytes long, may
+// be empty.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className,
-              std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kDot, element, '.', className, memory) {}
+  DotSelector(size_t split, ModelText text) : SimpleSelector(SelectorKind::kDot, split, text) {}
   std::string_view className() const { return tail(); }
 };
 
-// element part + "#" + id; the element part may be empty.
+// element part + "#" + id; the element part, split bytes long, may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id,
-               std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kHash, element, '#', id, memory) {}
+  HashSelector(size_t split, ModelText text) : SimpleSelector(SelectorKind::kHash, split, text) {}
   std::string_view id() const { return tail(); }
 };
 

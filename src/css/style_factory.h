@@ -27,6 +27,11 @@ class StyleFactory {
                                     std::pmr::memory_resource* memory = nullptr) const;
   Owned<Selector> createHashSelector(std::string_view element, std::string_view id,
                                      std::pmr::memory_resource* memory = nullptr) const;
+  // A selector of kind whose whole text is text, with the mark of a kDot or
+  // kHash selector at split (text[split] is "." or "#"); one copy of the
+  // text, as selectorFromPiece needs it.
+  Owned<Selector> createSelector(SelectorKind kind, std::string_view text, size_t split,
+                                 std::pmr::memory_resource* memory = nullptr) const;
 
   // Copies text, removes one pair of enclosing quotes (a double quote or an
   // apostrophe at each end, not necessarily the same; a lone quote becomes

@@ -113,12 +113,15 @@ TEST(SelectorText, ArenaAndHeapSelectorsKeepTheirPartsApart) {
   for (const Case& c : cases) {
     std::string element = "p";
     std::string name = "a-class-name-longer-than-a-short-string";
-    const auto dot = makeOwned<DotSelector>(c.memory, element, name, c.memory);
-    const auto hash = makeOwned<HashSelector>(c.memory, "", "x", c.memory);
-    const auto simple = makeOwned<SimpleSelector>(c.memory, "div>p", c.memory);
+    const auto dot = makeOwnedWithText<DotSelector>(c.memory, {element, ".", name}, element.size());
+    const auto hash = makeOwnedWithText<HashSelector>(c.memory, {"", "#", "x"}, 0);
+    const auto simple = makeOwnedWithText<SimpleSelector>(c.memory, {"div>p"});
+    std::string piece = "p#x.y";
+    const auto fromPiece = selectorFromPiece(piece, c.memory);
     // The selectors copied their texts: changing the sources changes nothing.
     element.assign("?");
     name.assign(name.size(), '?');
+    piece.assign(piece.size(), '?');
     EXPECT_EQ(dot->selectorText(), "p.a-class-name-longer-than-a-short-string");
     EXPECT_EQ(dot->name(), "p");
     EXPECT_EQ(dot->className(), "a-class-name-longer-than-a-short-string");
@@ -128,6 +131,10 @@ TEST(SelectorText, ArenaAndHeapSelectorsKeepTheirPartsApart) {
     EXPECT_EQ(hash->id(), "x");
     EXPECT_EQ(simple->name(), "div>p");
     EXPECT_EQ(simple->kind(), SelectorKind::kSimple);
+    EXPECT_EQ(fromPiece->selectorText(), "p#x.y");
+    EXPECT_EQ(fromPiece->kind(), SelectorKind::kDot);
+    EXPECT_EQ(static_cast<const DotSelector&>(*fromPiece).name(), "p#x");
+    EXPECT_EQ(static_cast<const DotSelector&>(*fromPiece).className(), "y");
   }
 }
 
