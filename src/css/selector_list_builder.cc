@@ -57,6 +57,14 @@ BlockMarks marksOf(const char* p, size_t n) {
 }  // namespace
 
 std::string_view SelectorListBuilder::normalise(std::string_view piece) {
+  size_t dot = piece.find('.');
+  size_t hash = piece.find('#');
+  return normalise(piece, dot, hash);
+}
+
+std::string_view SelectorListBuilder::normalise(std::string_view piece, size_t& dot,
+                                                size_t& hash) {
+  constexpr size_t kNone = std::string_view::npos;
   if (piece.size() < 2) return piece;
   // Without control characters the only white space is the space itself.
   size_t first = 0;
@@ -64,6 +72,9 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece) {
   while (first < last && piece[first] == ' ') ++first;
   while (last > first && piece[last - 1] == ' ') --last;
   const std::string_view trimmed = piece.substr(first, last - first);
+  // The trimmed spaces stand before the marks, if at all.
+  if (dot != kNone) dot -= first;
+  if (hash != kNone) hash -= first;
 
   // Without inner spaces there is nothing to collapse and no space around a
   // combinator: the trimmed piece is the answer.
@@ -76,8 +87,13 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece) {
   if (normalised_.size() < trimmed.size()) normalised_.resize(trimmed.size());
   char* const begin = normalised_.data();
   char* out = begin;
+  const size_t dotAt = dot;
+  const size_t hashAt = hash;
   for (size_t i = 0; i < trimmed.size(); ++i) {
     const char c = trimmed[i];
+    // A mark is always kept, so it lands where the output stands now.
+    if (i == dotAt) dot = static_cast<size_t>(out - begin);
+    if (i == hashAt) hash = static_cast<size_t>(out - begin);
     if (c == ' ') {
       if (i > 0 && trimmed[i - 1] == ' ') continue;
       *out++ = c;
@@ -124,13 +140,10 @@ bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& li
   size_t hash = kNone;
   bool space = false;
   const auto emit = [&](size_t end) {
-    const std::string_view piece = prelude.substr(start, end - start);
+    std::string_view piece(b + start, end - start);
     if (piece.empty()) return;
-    if (space) {
-      list.push_back(selectorFromPiece(normalise(piece), memory));
-    } else {
-      list.push_back(selectorFromPiece(piece, dot, hash, memory));
-    }
+    if (space) piece = normalise(piece, dot, hash);
+    list.push_back(selectorFromPiece(piece, dot, hash, memory));
   };
   for (size_t base = 0; base < n; base += kBlock) {
     BlockMarks m = marksOf(b + base, std::min(kBlock, n - base));
