@@ -6,10 +6,6 @@ namespace {
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 
-Declaration::~Declaration() {
-  if (ownsText_) delete[] text_;
-}
-
 bool Declaration::valueIs(std::string_view text) const {
   const std::string_view value = this->value();
   if (text.size() != value.size()) return false;

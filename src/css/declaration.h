@@ -1,12 +1,10 @@
 // Declarations: one property id with its value text.
 //
-// A declaration keeps its value text in the memory it was built in (a
-// ModelText, see model_memory.h), like a selector: in an arena the text is
-// placed there right behind the declaration, in the same allocation, and
-// goes with the arena, so a style sheet
-// drops its declarations without visiting them; on the heap the
-// declaration owns its text.  Declarations are immutable after
-// construction.
+// A declaration keeps its value text right behind itself, in the same
+// block of the memory it was built in (a ModelText, see model_memory.h),
+// like a selector: in an arena the text goes with the arena, so a style
+// sheet drops its declarations without visiting them; on the heap it goes
+// with the declaration.  Declarations are immutable after construction.
 #ifndef CSSFILTER_CSS_DECLARATION_H_
 #define CSSFILTER_CSS_DECLARATION_H_
 
@@ -20,15 +18,14 @@
 
 namespace cssfilter::css {
 
-class Declaration {
+class Declaration : public ModelTextBlock {
  public:
   // value is placed for this declaration by makeOwnedWithText (see
   // model_memory.h); the StyleFactory builds every declaration.
-  Declaration(PropertyId id, ModelText value)
-      : text_(value.data()), size_(value.size()), id_(id), ownsText_(value.owned()) {}
+  Declaration(PropertyId id, ModelText value) noexcept : size_(value.size()), id_(id) {}
   Declaration(const Declaration&) = delete;
   Declaration& operator=(const Declaration&) = delete;
-  virtual ~Declaration();
+  virtual ~Declaration() = default;
 
   // Same id and byte-for-byte equal value.
   virtual bool equals(const Declaration& other) const {
@@ -39,17 +36,18 @@ class Declaration {
 
   PropertyId id() const { return id_; }
   // Valid while the declaration lives.
-  std::string_view value() const { return std::string_view(text_, size_); }
+  std::string_view value() const {
+    // Behind the object, whatever its kind (they are all this size).
+    return std::string_view(reinterpret_cast<const char*>(this) + sizeof(Declaration), size_);
+  }
 
-  // A declaration in an arena keeps its text there and owns nothing; the
-  // kinds below add no members, which the check after them holds to.
+  // A declaration owns nothing (its text stands behind it); the kinds
+  // below add no members, which the check after them holds to.
   static constexpr bool kNothingToDestroyInArena = true;
 
  private:
-  const char* text_;
   size_t size_;
   PropertyId id_;
-  bool ownsText_;
 };
 
 // Made for "color" and "background-color"; behaves exactly like Declaration.

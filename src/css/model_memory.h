@@ -25,6 +25,7 @@
 #include <memory_resource>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace cssfilter::css {
@@ -80,55 +81,55 @@ Owned<T> makeOwned(std::pmr::memory_resource* memory, Args&&... args) {
   return Owned<T>(::new (place) T(std::forward<Args>(args)...), ModelDelete(true));
 }
 
-// The text of a model object that keeps one (a selector, a declaration),
-// copied already when the object is constructed: makeOwnedWithText places
-// it right behind an arena object, in the same allocation (one request to
-// the arena instead of two, and the text goes with the arena), or on the
-// heap with new[], where the object owns it (owned()) and frees it with
-// delete[].
+// The text of a model object that keeps one (a selector, a declaration).
+// makeOwnedWithText places it right behind the object, in the same block:
+// one request to the arena instead of two, and on the heap one block that
+// goes with the object.  So the object needs neither a pointer to its text
+// nor a note of who frees it, only the text's size: its text starts at
+// its own address plus the size of its class (which is why the kinds of a
+// selector or declaration add no members).  Such a class frees a heap
+// block with an operator delete of its own (ModelTextBlock below).
 class ModelText {
  public:
-  ModelText() = default;
-  ModelText(const char* text, size_t size, bool owned) : text_(text), size_(size), owned_(owned) {}
-
   const char* data() const { return text_; }
   size_t size() const { return size_; }
-  bool owned() const { return owned_; }
 
  private:
-  const char* text_ = "";
-  size_t size_ = 0;
-  bool owned_ = false;
+  template <typename T, typename... Args>
+  friend Owned<T> makeOwnedWithText(std::pmr::memory_resource*,
+                                    std::initializer_list<std::string_view>, Args&&...);
+  ModelText(const char* text, size_t size) : text_(text), size_(size) {}
+
+  const char* text_;
+  size_t size_;
 };
 
-// makeOwned for a T constructed as T(args..., text), where text is the
-// concatenation of parts, copied into memory as described above.
+// The operator delete of a class whose objects makeOwnedWithText builds:
+// the object and its text are one block from ::operator new on the heap.
+struct ModelTextBlock {
+  static void operator delete(void* block) { ::operator delete(block); }
+};
+
+// Builds a T as T(args..., text) in memory (see makeOwned), where text is
+// the concatenation of parts, placed right behind the object.
 template <typename T, typename... Args>
 Owned<T> makeOwnedWithText(std::pmr::memory_resource* memory,
                            std::initializer_list<std::string_view> parts, Args&&... args) {
   size_t size = 0;
   for (const std::string_view part : parts) size += part.size();
-  const auto copyParts = [&parts](char* out) {
-    for (const std::string_view part : parts) {
-      if (!part.empty()) std::memcpy(out, part.data(), part.size());
-      out += part.size();
-    }
-  };
-  if (!isArena(memory)) {
-    std::unique_ptr<char[]> text(size != 0 ? new char[size] : nullptr);
-    copyParts(text.get());
-    auto object = Owned<T>(new T(std::forward<Args>(args)...,
-                                 size != 0 ? ModelText(text.get(), size, true) : ModelText()),
-                           ModelDelete(false));
-    text.release();  // the object owns it now
-    return object;
-  }
   if (size > SIZE_MAX - sizeof(T)) throw std::bad_alloc();
-  auto* const place = static_cast<char*>(memory->allocate(sizeof(T) + size, alignof(T)));
-  char* const text = place + sizeof(T);
-  copyParts(text);
-  return Owned<T>(::new (place) T(std::forward<Args>(args)..., ModelText(text, size, false)),
-                  ModelDelete(true));
+  const bool inArena = isArena(memory);
+  auto* const block = static_cast<char*>(inArena ? memory->allocate(sizeof(T) + size, alignof(T))
+                                                 : ::operator new(sizeof(T) + size));
+  char* out = block + sizeof(T);
+  for (const std::string_view part : parts) {
+    if (!part.empty()) std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  }
+  // The constructors do not throw, so the block never needs freeing here.
+  static_assert(std::is_nothrow_constructible_v<T, Args..., ModelText>);
+  return Owned<T>(::new (block) T(std::forward<Args>(args)..., ModelText(block + sizeof(T), size)),
+                  ModelDelete(inArena));
 }
 
 }  // namespace cssfilter::css

@@ -4,10 +4,6 @@
 
 namespace cssfilter::css {
 
-Selector::~Selector() {
-  if (ownsText_) delete[] text_;
-}
-
 Owned<Selector> selectorFromPiece(std::string_view piece, std::pmr::memory_resource* memory) {
   return selectorFromPiece(piece, piece.find('.'), piece.find('#'), memory);
 }
