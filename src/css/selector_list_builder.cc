@@ -80,30 +80,33 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece, size_t& 
   // combinator: the trimmed piece is the answer.
   if (trimmed.find(' ') == std::string_view::npos) return trimmed;
 
-  // One pass does the run collapsing and the combinator rule together: the
-  // output so far is exactly the text in front of the byte being looked at,
-  // so "the byte before" is its last byte, and a run continuation is a
-  // space whose predecessor in the input was a space.
+  // The piece is words between runs of spaces (it starts and ends with a
+  // word now).  Collapsing each run to one space and removing the spaces
+  // beside ">" and "+" comes to this: a run becomes one space unless the
+  // byte before it or the byte after it is ">" or "+", and then it goes.
+  // So the words are copied a word at a time, and only the runs are looked
+  // at.
   if (normalised_.size() < trimmed.size()) normalised_.resize(trimmed.size());
+  const auto isCombinator = [](char c) { return c == '>' || c == '+'; };
+  const char* const in = trimmed.data();
+  const size_t n = trimmed.size();
   char* const begin = normalised_.data();
   char* out = begin;
+  size_t removed = 0;  // bytes of the input before i that the output lacks
   const size_t dotAt = dot;
   const size_t hashAt = hash;
-  for (size_t i = 0; i < trimmed.size(); ++i) {
-    const char c = trimmed[i];
-    // A mark is always kept, so it lands where the output stands now.
-    if (i == dotAt) dot = static_cast<size_t>(out - begin);
-    if (i == hashAt) hash = static_cast<size_t>(out - begin);
-    if (c == ' ') {
-      if (i > 0 && trimmed[i - 1] == ' ') continue;
-      *out++ = c;
-    } else if (c == '>' || c == '+') {
-      if (out != begin && out[-1] == ' ') --out;
-      *out++ = c;
-      if (i + 1 < trimmed.size() && trimmed[i + 1] == ' ') ++i;
-    } else {
-      *out++ = c;
-    }
+  for (size_t i = 0; i < n;) {
+    const size_t word = i;
+    while (i < n && in[i] != ' ') *out++ = in[i++];
+    // A mark is always kept, and only spaces before it were removed.
+    if (dotAt >= word && dotAt < i) dot = dotAt - removed;
+    if (hashAt >= word && hashAt < i) hash = hashAt - removed;
+    if (i == n) break;
+    const size_t run = i;
+    while (in[i] == ' ') ++i;  // the piece ends in a word
+    const bool keep = !isCombinator(in[run - 1]) && !isCombinator(in[i]);
+    if (keep) *out++ = ' ';
+    removed += (i - run) - (keep ? 1 : 0);
   }
   return std::string_view(begin, static_cast<size_t>(out - begin));
 }
