@@ -7,9 +7,10 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 }  // namespace
 
 bool Declaration::valueIs(std::string_view text) const {
-  if (text.size() != value_.size()) return false;
+  const std::string_view value = this->value();
+  if (text.size() != value.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (asciiLower(text[i]) != asciiLower(value_[i])) return false;
+    if (asciiLower(text[i]) != asciiLower(value[i])) return false;
   }
   return true;
 }

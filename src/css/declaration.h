@@ -1,9 +1,15 @@
 // Declarations: one property id with its value text.
+//
+// A declaration keeps its value text right behind itself, in the same
+// block of the memory it was built in (a ModelText, see model_memory.h),
+// like a selector: in an arena the text goes with the arena, so a style
+// sheet drops its declarations without visiting them; on the heap it goes
+// with the declaration.  Declarations are immutable after construction.
 #ifndef CSSFILTER_CSS_DECLARATION_H_
 #define CSSFILTER_CSS_DECLARATION_H_
 
+#include <cstddef>
 #include <memory_resource>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,24 +18,36 @@
 
 namespace cssfilter::css {
 
-class Declaration {
+class Declaration : public ModelTextBlock {
  public:
-  Declaration(PropertyId id, std::string value) : id_(id), value_(std::move(value)) {}
+  // value is placed for this declaration by makeOwnedWithText (see
+  // model_memory.h); the StyleFactory builds every declaration.
+  Declaration(PropertyId id, ModelText value) noexcept : size_(value.size()), id_(id) {}
+  Declaration(const Declaration&) = delete;
+  Declaration& operator=(const Declaration&) = delete;
   virtual ~Declaration() = default;
 
   // Same id and byte-for-byte equal value.
   virtual bool equals(const Declaration& other) const {
-    return id_ == other.id_ && value_ == other.value_;
+    return id_ == other.id_ && value() == other.value();
   }
   // Value equal to text, ignoring the case of ASCII letters.
   virtual bool valueIs(std::string_view text) const;
 
   PropertyId id() const { return id_; }
-  const std::string& value() const { return value_; }
+  // Valid while the declaration lives.
+  std::string_view value() const {
+    // Behind the object, whatever its kind (they are all this size).
+    return std::string_view(reinterpret_cast<const char*>(this) + sizeof(Declaration), size_);
+  }
+
+  // A declaration owns nothing (its text stands behind it); the kinds
+  // below add no members, which the check after them holds to.
+  static constexpr bool kNothingToDestroyInArena = true;
 
  private:
+  size_t size_;
   PropertyId id_;
-  std::string value_;
 };
 
 // Made for "color" and "background-color"; behaves exactly like Declaration.
@@ -43,6 +61,10 @@ class DisplayDecl final : public Declaration {
  public:
   using Declaration::Declaration;
 };
+
+static_assert(sizeof(ColorDecl) == sizeof(Declaration) &&
+                  sizeof(DisplayDecl) == sizeof(Declaration),
+              "a declaration kind with members of its own must be destroyed in an arena");
 
 // A declaration list keeps its memory, and the parser its declarations, in
 // the memory resource it was made with (see model_memory.h).

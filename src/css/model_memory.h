@@ -17,9 +17,15 @@
 #ifndef CSSFILTER_CSS_MODEL_MEMORY_H_
 #define CSSFILTER_CSS_MODEL_MEMORY_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace cssfilter::css {
@@ -38,6 +44,8 @@ class ModelDelete {
  public:
   ModelDelete() = default;
   explicit ModelDelete(bool inArena) : inArena_(inArena) {}
+  // True for an object built in an arena.
+  bool inArena() const { return inArena_; }
   // A template, so that one deleter type serves a base pointer and a
   // derived one alike: an Owned<Derived> converts to an Owned<Base>.
   template <typename T>
@@ -71,6 +79,57 @@ Owned<T> makeOwned(std::pmr::memory_resource* memory, Args&&... args) {
   // The arena reclaims the memory with everything else if construction
   // throws; nothing is leaked.
   return Owned<T>(::new (place) T(std::forward<Args>(args)...), ModelDelete(true));
+}
+
+// The text of a model object that keeps one (a selector, a declaration).
+// makeOwnedWithText places it right behind the object, in the same block:
+// one request to the arena instead of two, and on the heap one block that
+// goes with the object.  So the object needs neither a pointer to its text
+// nor a note of who frees it, only the text's size: its text starts at
+// its own address plus the size of its class (which is why the kinds of a
+// selector or declaration add no members).  Such a class frees a heap
+// block with an operator delete of its own (ModelTextBlock below).
+class ModelText {
+ public:
+  const char* data() const { return text_; }
+  size_t size() const { return size_; }
+
+ private:
+  template <typename T, typename... Args>
+  friend Owned<T> makeOwnedWithText(std::pmr::memory_resource*,
+                                    std::initializer_list<std::string_view>, Args&&...);
+  ModelText(const char* text, size_t size) : text_(text), size_(size) {}
+
+  const char* text_;
+  size_t size_;
+};
+
+// The operator delete of a class whose objects makeOwnedWithText builds:
+// the object and its text are one block from ::operator new on the heap.
+struct ModelTextBlock {
+  static void operator delete(void* block) { ::operator delete(block); }
+};
+
+// Builds a T as T(args..., text) in memory (see makeOwned), where text is
+// the concatenation of parts, placed right behind the object.
+template <typename T, typename... Args>
+Owned<T> makeOwnedWithText(std::pmr::memory_resource* memory,
+                           std::initializer_list<std::string_view> parts, Args&&... args) {
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  if (size > SIZE_MAX - sizeof(T)) throw std::bad_alloc();
+  const bool inArena = isArena(memory);
+  auto* const block = static_cast<char*>(inArena ? memory->allocate(sizeof(T) + size, alignof(T))
+                                                 : ::operator new(sizeof(T) + size));
+  char* out = block + sizeof(T);
+  for (const std::string_view part : parts) {
+    if (!part.empty()) std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  }
+  // The constructors do not throw, so the block never needs freeing here.
+  static_assert(std::is_nothrow_constructible_v<T, Args..., ModelText>);
+  return Owned<T>(::new (block) T(std::forward<Args>(args)..., ModelText(block + sizeof(T), size)),
+                  ModelDelete(inArena));
 }
 
 }  // namespace cssfilter::css

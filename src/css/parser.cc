@@ -7,21 +7,6 @@
 #include "css/style_factory.h"
 
 namespace cssfilter::css {
-namespace {
-
-// Moves the elements of a scratch list into a list of exactly their size, so
-// the scratch list keeps its capacity for the next rule and the rule's list
-// is allocated once instead of growing step by step.
-template <typename List>
-List takeExact(List& scratch) {
-  List exact(scratch.get_allocator());
-  exact.reserve(scratch.size());
-  for (auto& element : scratch) exact.push_back(std::move(element));
-  scratch.clear();
-  return exact;
-}
-
-}  // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink) {
   if (text.empty() || CssReader::looksLikeHtml(text)) return -1;
@@ -66,11 +51,10 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
           else
             splitter.split(reader.chunk(), declarations, sink);
         }
-        if (haveSelectors && haveDeclarations) {
-          SelectorList ruleSelectors = takeExact(selectors);
-          DeclarationList ruleDeclarations = takeExact(declarations);
-          sheet.addRule(factory.createRule(&ruleSelectors, &ruleDeclarations));
-        }
+        // The rule takes the elements into a block of exactly their
+        // size; the lists keep their capacity for the next rule.
+        if (haveSelectors && haveDeclarations)
+          sheet.addRule(factory.createRule(&selectors, &declarations));
         selectors.clear();
         declarations.clear();
         haveSelectors = false;

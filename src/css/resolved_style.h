@@ -20,7 +20,7 @@ namespace cssfilter::css {
 // it is made with, the style sheet's arena.
 class ResolvedStyle {
  public:
-  using Entry = std::pair<PropertyId, const std::string*>;
+  using Entry = std::pair<PropertyId, std::string_view>;
 
   ResolvedStyle(std::string_view name, std::pmr::memory_resource* memory)
       : name_(name, memory), entries_(memory) {
@@ -30,7 +30,7 @@ class ResolvedStyle {
   std::string_view name() const { return name_; }
 
   // The value stored for id, or an empty text.
-  const std::string& value(PropertyId id) const;
+  std::string_view value(PropertyId id) const;
   bool has(PropertyId id) const;
   // Number of properties with a value; 0 means nothing to import.
   size_t propertyCount() const { return entries_.size(); }

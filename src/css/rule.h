@@ -1,39 +1,72 @@
 // A rule: its selectors and its declarations, both owned and in order.
+//
+// A rule and its two lists are one piece of memory: the rule, then the
+// selectors, then the declarations, so a style sheet of tens of thousands of
+// rules asks for one allocation per rule rather than three.  Rules are made
+// only by Rule::create (StyleFactory::createRule), in an arena or on the
+// heap (see model_memory.h); their lists do not change after that.
 #ifndef CSSFILTER_CSS_RULE_H_
 #define CSSFILTER_CSS_RULE_H_
 
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+
 #include "css/declaration.h"
+#include "css/model_memory.h"
 #include "css/selector.h"
 
 namespace cssfilter::css {
 
 class Rule {
  public:
-  Rule() = default;
-  Rule(SelectorList selectors, DeclarationList declarations)
-      : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
   // Declarations go before selectors.
-  ~Rule() {
-    declarations_.clear();
-    selectors_.clear();
-  }
+  ~Rule();
 
-  const SelectorList& selectors() const { return selectors_; }
-  const DeclarationList& declarations() const { return declarations_; }
+  // A rule that takes over the elements of both lists, which are left
+  // empty with their capacity.  It is built in memory (null: the heap)
+  // when every element was built in an arena, else on the heap: a rule in
+  // an arena is never destroyed one by one, so it must own nothing that
+  // needs it (see kNothingToDestroyInArena).  Either list may be null (no
+  // elements).
+  static Owned<Rule> create(std::pmr::memory_resource* memory, SelectorList* selectors,
+                            DeclarationList* declarations);
+
+  std::span<const Owned<Selector>> selectors() const { return {selectors_, selectorCount_}; }
+  std::span<const Owned<Declaration>> declarations() const {
+    return {declarations_, declarationCount_};
+  }
 
   // True when one of the rule's selectors matches; null entries are skipped.
   bool appliesTo(const Selector* selector) const {
-    for (const auto& s : selectors_) {
+    for (const auto& s : selectors()) {
       if (s && s->matches(selector)) return true;
     }
     return false;
   }
 
+  // An arena rule holds only arena elements (see create), and they have
+  // nothing to destroy there when their classes say so.
+  static constexpr bool kNothingToDestroyInArena =
+      NothingToDestroyInArena<Selector> && NothingToDestroyInArena<Declaration>;
+
+  // The rule and its lists are one block from ::operator new on the heap.
+  static void operator delete(void* block) { ::operator delete(block); }
+
  private:
-  SelectorList selectors_;
-  DeclarationList declarations_;
+  Rule(Owned<Selector>* selectors, size_t selectorCount, Owned<Declaration>* declarations,
+       size_t declarationCount)
+      : selectors_(selectors),
+        selectorCount_(selectorCount),
+        declarations_(declarations),
+        declarationCount_(declarationCount) {}
+
+  Owned<Selector>* selectors_;
+  size_t selectorCount_;
+  Owned<Declaration>* declarations_;
+  size_t declarationCount_;
 };
 
 }  // namespace cssfilter::css

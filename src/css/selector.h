@@ -7,11 +7,12 @@
 //
 // Every selector holds its text in one piece, with the position where a
 // DotSelector's or HashSelector's mark stands, so that its parts are views
-// into that text.  The text is kept in the memory the selector was built in
-// (see model_memory.h): in an arena it is placed there right behind the
-// selector and goes with the arena; on the heap the selector owns it.  The
-// text, the kind and the match are plain members: the style sheet asks for
-// them once per selector while it indexes the rules.
+// into that text.  The text stands right behind the selector, in the same
+// block of the memory the selector was built in (a ModelText, see
+// model_memory.h): in an arena it goes with the arena, on the heap with the
+// selector.  Selectors are built by the StyleFactory, which copies the
+// text.  The text, the kind and the match are plain members: the style
+// sheet asks for them once per selector while it indexes the rules.
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
@@ -32,82 +33,83 @@ enum class SelectorKind : uint8_t {
   kHash = 4,      // p#x, #x
 };
 
-class Selector {
+class Selector : public ModelTextBlock {
  public:
   Selector(const Selector&) = delete;
   Selector& operator=(const Selector&) = delete;
-  virtual ~Selector();
+  virtual ~Selector() = default;
 
   // Valid while the selector lives.
-  std::string_view selectorText() const { return std::string_view(text_, size_); }
+  std::string_view selectorText() const { return std::string_view(text(), size_); }
   // True when other is not null and has the same selector text.
   bool matches(const Selector* other) const {
     return other != nullptr && other->selectorText() == selectorText();
   }
   SelectorKind kind() const { return kind_; }
 
-  // A selector in an arena keeps its text there and owns nothing (see
-  // model_memory.h); the kinds below add no members, which the checks
-  // after them hold to.
+  // A selector keeps its text right behind itself and owns nothing (see
+  // ModelText); the kinds below add no members, which the checks after
+  // them hold to.
   static constexpr bool kNothingToDestroyInArena = true;
 
  protected:
-  // The text is head, then mark and tail unless mark is NUL; it is copied
-  // into memory (null or the default resource: the heap), which must be the
-  // memory the selector itself is built in (makeOwned's).  The split is
-  // head's length.
-  Selector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
-           std::pmr::memory_resource* memory);
+  // text is the whole selector text, placed for this selector by
+  // makeOwnedWithText; split is the length of the part before the mark,
+  // text.size() when there is none.
+  Selector(SelectorKind kind, size_t split, ModelText text) noexcept
+      : size_(text.size()), split_(split < text.size() ? split : text.size()), kind_(kind) {}
 
   // The text before the split, and after the mark (empty without a mark).
-  std::string_view head() const { return std::string_view(text_, split_); }
+  std::string_view head() const { return std::string_view(text(), split_); }
   std::string_view tail() const {
     return split_ == size_ ? std::string_view()
-                           : std::string_view(text_ + split_ + 1, size_ - split_ - 1);
+                           : std::string_view(text() + split_ + 1, size_ - split_ - 1);
   }
 
  private:
-  const char* text_;
+  // Behind the object, whatever its kind (they are all this size).
+  const char* text() const { return reinterpret_cast<const char*>(this) + sizeof(Selector); }
+
   size_t size_;
   size_t split_;
   SelectorKind kind_;
-  bool ownsText_;
 };
 
+// The constructors take the text as makeOwnedWithText places it (see
+// StyleFactory, which builds every selector).
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(std::string_view name, std::pmr::memory_resource* memory = nullptr)
-      : Selector(SelectorKind::kSimple, name, '\0', std::string_view(), memory) {}
+  explicit SimpleSelector(ModelText name) noexcept
+      : Selector(SelectorKind::kSimple, name.size(), name) {}
   // The whole text; for a DotSelector or HashSelector the element part.
   std::string_view name() const { return head(); }
 
  protected:
-  SimpleSelector(SelectorKind kind, std::string_view head, char mark, std::string_view tail,
-                 std::pmr::memory_resource* memory)
-      : Selector(kind, head, mark, tail, memory) {}
+  SimpleSelector(SelectorKind kind, size_t split, ModelText text) noexcept
+      : Selector(kind, split, text) {}
 };
 
+// The text is "*".
 class WildcardSelector final : public SimpleSelector {
  public:
-  explicit WildcardSelector(std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kWildcard, "*", '\0', std::string_view(), memory) {}
+  explicit WildcardSelector(ModelText text) noexcept
+      : SimpleSelector(SelectorKind::kWildcard, text.size(), text) {}
 };
 
-// element part + "." + class name; the element part may be empty.
+// element part + "." + class name; the element part, split bytes long, may
+// be empty.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className,
-              std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kDot, element, '.', className, memory) {}
+  DotSelector(size_t split, ModelText text) noexcept
+      : SimpleSelector(SelectorKind::kDot, split, text) {}
   std::string_view className() const { return tail(); }
 };
 
-// element part + "#" + id; the element part may be empty.
+// element part + "#" + id; the element part, split bytes long, may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id,
-               std::pmr::memory_resource* memory = nullptr)
-      : SimpleSelector(SelectorKind::kHash, element, '#', id, memory) {}
+  HashSelector(size_t split, ModelText text) noexcept
+      : SimpleSelector(SelectorKind::kHash, split, text) {}
   std::string_view id() const { return tail(); }
 };
 

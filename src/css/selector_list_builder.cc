@@ -57,6 +57,14 @@ BlockMarks marksOf(const char* p, size_t n) {
 }  // namespace
 
 std::string_view SelectorListBuilder::normalise(std::string_view piece) {
+  size_t dot = piece.find('.');
+  size_t hash = piece.find('#');
+  return normalise(piece, dot, hash);
+}
+
+std::string_view SelectorListBuilder::normalise(std::string_view piece, size_t& dot,
+                                                size_t& hash) {
+  constexpr size_t kNone = std::string_view::npos;
   if (piece.size() < 2) return piece;
   // Without control characters the only white space is the space itself.
   size_t first = 0;
@@ -64,30 +72,41 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece) {
   while (first < last && piece[first] == ' ') ++first;
   while (last > first && piece[last - 1] == ' ') --last;
   const std::string_view trimmed = piece.substr(first, last - first);
+  // The trimmed spaces stand before the marks, if at all.
+  if (dot != kNone) dot -= first;
+  if (hash != kNone) hash -= first;
 
   // Without inner spaces there is nothing to collapse and no space around a
   // combinator: the trimmed piece is the answer.
   if (trimmed.find(' ') == std::string_view::npos) return trimmed;
 
-  // One pass does the run collapsing and the combinator rule together: the
-  // output so far is exactly the text in front of the byte being looked at,
-  // so "the byte before" is its last byte, and a run continuation is a
-  // space whose predecessor in the input was a space.
+  // The piece is words between runs of spaces (it starts and ends with a
+  // word now).  Collapsing each run to one space and removing the spaces
+  // beside ">" and "+" comes to this: a run becomes one space unless the
+  // byte before it or the byte after it is ">" or "+", and then it goes.
+  // So the words are copied a word at a time, and only the runs are looked
+  // at.
   if (normalised_.size() < trimmed.size()) normalised_.resize(trimmed.size());
+  const auto isCombinator = [](char c) { return c == '>' || c == '+'; };
+  const char* const in = trimmed.data();
+  const size_t n = trimmed.size();
   char* const begin = normalised_.data();
   char* out = begin;
-  for (size_t i = 0; i < trimmed.size(); ++i) {
-    const char c = trimmed[i];
-    if (c == ' ') {
-      if (i > 0 && trimmed[i - 1] == ' ') continue;
-      *out++ = c;
-    } else if (c == '>' || c == '+') {
-      if (out != begin && out[-1] == ' ') --out;
-      *out++ = c;
-      if (i + 1 < trimmed.size() && trimmed[i + 1] == ' ') ++i;
-    } else {
-      *out++ = c;
-    }
+  size_t removed = 0;  // bytes of the input before i that the output lacks
+  const size_t dotAt = dot;
+  const size_t hashAt = hash;
+  for (size_t i = 0; i < n;) {
+    const size_t word = i;
+    while (i < n && in[i] != ' ') *out++ = in[i++];
+    // A mark is always kept, and only spaces before it were removed.
+    if (dotAt >= word && dotAt < i) dot = dotAt - removed;
+    if (hashAt >= word && hashAt < i) hash = hashAt - removed;
+    if (i == n) break;
+    const size_t run = i;
+    while (in[i] == ' ') ++i;  // the piece ends in a word
+    const bool keep = !isCombinator(in[run - 1]) && !isCombinator(in[i]);
+    if (keep) *out++ = ' ';
+    removed += (i - run) - (keep ? 1 : 0);
   }
   return std::string_view(begin, static_cast<size_t>(out - begin));
 }
@@ -124,13 +143,10 @@ bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& li
   size_t hash = kNone;
   bool space = false;
   const auto emit = [&](size_t end) {
-    const std::string_view piece = prelude.substr(start, end - start);
+    std::string_view piece(b + start, end - start);
     if (piece.empty()) return;
-    if (space) {
-      list.push_back(selectorFromPiece(normalise(piece), memory));
-    } else {
-      list.push_back(selectorFromPiece(piece, dot, hash, memory));
-    }
+    if (space) piece = normalise(piece, dot, hash);
+    list.push_back(selectorFromPiece(piece, dot, hash, memory));
   };
   for (size_t base = 0; base < n; base += kBlock) {
     BlockMarks m = marksOf(b + base, std::min(kBlock, n - base));

@@ -29,6 +29,11 @@ class SelectorListBuilder {
   // control characters (so its only white space is the space).  The view is
   // valid until the next call on this builder.
   std::string_view normalise(std::string_view piece);
+  // The same, given the positions of the first "." and the first "#" in
+  // piece (npos where there is none), which are moved to where those bytes
+  // stand in the result: only spaces are removed, so the first of each in
+  // the result is the first of each in piece.
+  std::string_view normalise(std::string_view piece, size_t& dot, size_t& hash);
 
  private:
   // build() for a prelude that holds no control character; false, with

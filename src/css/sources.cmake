@@ -7,6 +7,7 @@ target_sources(cssfilter_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parser.cc
   ${CMAKE_CURRENT_LIST_DIR}/parser_dispatch.cc
   ${CMAKE_CURRENT_LIST_DIR}/property_registry.cc
+  ${CMAKE_CURRENT_LIST_DIR}/rule.cc
   ${CMAKE_CURRENT_LIST_DIR}/rule_index.cc
   ${CMAKE_CURRENT_LIST_DIR}/selector.cc
   ${CMAKE_CURRENT_LIST_DIR}/selector_list_builder.cc

@@ -1,7 +1,5 @@
 #include "css/style_factory.h"
 
-#include <string>
-
 namespace cssfilter::css {
 
 namespace {
@@ -15,22 +13,39 @@ const StyleFactory& StyleFactory::instance() {
 
 Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
-  return makeOwned<SimpleSelector>(memory, text, memory);
+  return makeOwnedWithText<SimpleSelector>(memory, {text});
 }
 
 Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* memory) const {
-  return makeOwned<WildcardSelector>(memory, memory);
+  return makeOwnedWithText<WildcardSelector>(memory, {"*"});
 }
 
 Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                 std::string_view className,
                                                 std::pmr::memory_resource* memory) const {
-  return makeOwned<DotSelector>(memory, element, className, memory);
+  return makeOwnedWithText<DotSelector>(memory, {element, ".", className}, element.size());
 }
 
 Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
                                                  std::pmr::memory_resource* memory) const {
-  return makeOwned<HashSelector>(memory, element, id, memory);
+  return makeOwnedWithText<HashSelector>(memory, {element, "#", id}, element.size());
+}
+
+Owned<Selector> StyleFactory::createSelector(SelectorKind kind, std::string_view text,
+                                             size_t split,
+                                             std::pmr::memory_resource* memory) const {
+  switch (kind) {
+    case SelectorKind::kWildcard:
+      return makeOwnedWithText<WildcardSelector>(memory, {text});
+    case SelectorKind::kDot:
+      return makeOwnedWithText<DotSelector>(memory, {text}, split);
+    case SelectorKind::kHash:
+      return makeOwnedWithText<HashSelector>(memory, {text}, split);
+    case SelectorKind::kSimple:
+    case SelectorKind::kBase:
+      break;
+  }
+  return makeOwnedWithText<SimpleSelector>(memory, {text});
 }
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,
@@ -38,15 +53,14 @@ Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_vi
   if (!text.empty() && isQuote(text.front()) && isQuote(text.back())) {
     text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
   }
-  std::string value(text);
   switch (id) {
     case prop::kColor:
     case prop::kBackgroundColor:
-      return makeOwned<ColorDecl>(memory, id, std::move(value));
+      return makeOwnedWithText<ColorDecl>(memory, {text}, id);
     case prop::kDisplay:
-      return makeOwned<DisplayDecl>(memory, id, std::move(value));
+      return makeOwnedWithText<DisplayDecl>(memory, {text}, id);
     default:
-      return makeOwned<Declaration>(memory, id, std::move(value));
+      return makeOwnedWithText<Declaration>(memory, {text}, id);
   }
 }
 
@@ -58,9 +72,9 @@ Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, const char* te
 
 Owned<Rule> StyleFactory::createRule(SelectorList* selectors,
                                      DeclarationList* declarations) const {
-  if (selectors == nullptr || declarations == nullptr) return makeOwned<Rule>(nullptr);
-  return makeOwned<Rule>(selectors->get_allocator().resource(), std::move(*selectors),
-                         std::move(*declarations));
+  if (selectors == nullptr || declarations == nullptr)
+    return Rule::create(nullptr, nullptr, nullptr);
+  return Rule::create(selectors->get_allocator().resource(), selectors, declarations);
 }
 
 }  // namespace cssfilter::css

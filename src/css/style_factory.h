@@ -27,6 +27,11 @@ class StyleFactory {
                                     std::pmr::memory_resource* memory = nullptr) const;
   Owned<Selector> createHashSelector(std::string_view element, std::string_view id,
                                      std::pmr::memory_resource* memory = nullptr) const;
+  // A selector of kind whose whole text is text, with the mark of a kDot or
+  // kHash selector at split (text[split] is "." or "#"); one copy of the
+  // text, as selectorFromPiece needs it.
+  Owned<Selector> createSelector(SelectorKind kind, std::string_view text, size_t split,
+                                 std::pmr::memory_resource* memory = nullptr) const;
 
   // Copies text, removes one pair of enclosing quotes (a double quote or an
   // apostrophe at each end, not necessarily the same; a lone quote becomes
@@ -38,9 +43,10 @@ class StyleFactory {
   Owned<Declaration> createDeclaration(PropertyId id, const char* text,
                                        std::pmr::memory_resource* memory = nullptr) const;
 
-  // A rule that takes over the lists' elements, built in the selector
-  // list's memory resource; with either list missing, a rule with two empty
-  // lists, from the heap.
+  // A rule that takes over the lists' elements, which leaves both lists
+  // empty with their capacity kept; built in the selector list's memory
+  // resource (see Rule::create).  With either list missing, a rule with two
+  // empty lists, from the heap.
   Owned<Rule> createRule(SelectorList* selectors, DeclarationList* declarations) const;
 
  private:

@@ -5,14 +5,10 @@
 
 namespace cssfilter::css {
 
-namespace {
-const std::string kEmpty;
-}  // namespace
-
-const std::string& ResolvedStyle::value(PropertyId id) const {
-  if (id < 0 || id >= kPropertyCount) return kEmpty;
+std::string_view ResolvedStyle::value(PropertyId id) const {
+  if (id < 0 || id >= kPropertyCount) return std::string_view();
   const uint8_t slot = slotOf_[static_cast<size_t>(id)];
-  return slot == kNoSlot ? kEmpty : *entries_[slot].second;
+  return slot == kNoSlot ? std::string_view() : entries_[slot].second;
 }
 
 bool ResolvedStyle::has(PropertyId id) const {
@@ -131,9 +127,9 @@ const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
       auto it = std::lower_bound(entries.begin(), entries.end(), decl->id(),
                                  [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
       if (it != entries.end() && it->first == decl->id())
-        it->second = &decl->value();
+        it->second = decl->value();
       else
-        entries.insert(it, ResolvedStyle::Entry(decl->id(), &decl->value()));
+        entries.insert(it, ResolvedStyle::Entry(decl->id(), decl->value()));
     }
   });
   return entries;

@@ -79,7 +79,7 @@ BorderResolution resolveBorders(const std::vector<const css::Declaration*>& decl
     int32_t w = 1;
     int s = kLineNone;
     int32_t c = 0;
-    const std::string& text = decl->value();
+    const std::string_view text = decl->value();
     if (!text.empty()) {
       if (part.width) {
         const values::LengthValue length = values::parseLength(text);

@@ -49,7 +49,7 @@ uint32_t placementCode(css::ValueId keyword, bool breaks) {
 }
 
 void convertMeasured(StyleConversion& conv, css::PropertyId id, uint32_t tag) {
-  const std::string& text = conv.propertyText(id);
+  const std::string_view text = conv.propertyText(id);
   if (text.empty()) return;
   if (const auto length = measureLength(text)) {
     appendInt32Attribute(conv, tag, length->unit, length->value);
@@ -157,14 +157,14 @@ void convertPageBreaks(StyleConversion& conv) {
 }
 
 void convertStacking(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kZIndex);
+  const std::string_view text = conv.propertyText(prop::kZIndex);
   if (text.empty()) return;
   // "auto" and other texts without a leading integer stack at 0.
   appendInt32Attribute(conv, attr::kTagStackingOrder, attr::kUnitPlain, leadingInteger(text));
 }
 
 void convertOpacity(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kOpacity);
+  const std::string_view text = conv.propertyText(prop::kOpacity);
   if (text.empty()) return;
   appendByteAttribute(conv, attr::kTagOpacity, opacityByte(leadingNumber(text)));
 }

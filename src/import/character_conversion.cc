@@ -43,7 +43,7 @@ std::string_view firstFamily(std::string_view list) {
 }
 
 void convertFaceName(StyleConversion& conv) {
-  const std::string& families = conv.propertyText(prop::kFontFamily);
+  const std::string_view families = conv.propertyText(prop::kFontFamily);
   if (families.empty()) return;
   const std::string_view family = firstFamily(families);
   // A list of commas alone names no face.
@@ -52,7 +52,7 @@ void convertFaceName(StyleConversion& conv) {
 }
 
 void convertFontSize(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kFontSize);
+  const std::string_view text = conv.propertyText(prop::kFontSize);
   if (text.empty()) return;
   const values::LengthValue length = values::parseLength(text);
   int32_t size = 0;
@@ -118,7 +118,7 @@ void convertItalic(StyleConversion& conv) {
 }
 
 void convertDecoration(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kTextDecoration);
+  const std::string_view text = conv.propertyText(prop::kTextDecoration);
   if (text.empty()) return;
   auto fixed = conv.fixedPart();
   // Pieces apply in order, so a later one overrides an earlier one.
@@ -147,7 +147,7 @@ void convertDecoration(StyleConversion& conv) {
 // offset with its mask bit.
 void convertColor(StyleConversion& conv, css::PropertyId id, size_t offset, uint32_t maskBit,
                   std::string& alpha) {
-  const std::string& text = conv.propertyText(id);
+  const std::string_view text = conv.propertyText(id);
   if (text.empty()) return;
   const int32_t color = values::parseColor(text, alpha);
   if (color == values::kNoColor) return;

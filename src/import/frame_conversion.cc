@@ -63,7 +63,7 @@ void convertFrame(StyleConversion& conv) {
     }
   }
 
-  if (const std::string& text = conv.propertyText(prop::kBackgroundColor); !text.empty()) {
+  if (const std::string_view text = conv.propertyText(prop::kBackgroundColor); !text.empty()) {
     std::string alpha;
     const int32_t color = values::parseColor(text, alpha);
     if (color != values::kNoColor) {

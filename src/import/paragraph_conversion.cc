@@ -34,7 +34,7 @@ bool alignmentFor(css::ValueId keyword, uint16_t& bits) {
 
 // Widows and orphans default to 2 lines each when not given.
 int32_t lineCount(const StyleConversion& conv, css::PropertyId id) {
-  const std::string& text = conv.propertyText(id);
+  const std::string_view text = conv.propertyText(id);
   return text.empty() ? 2 : leadingInteger(text);
 }
 
@@ -61,7 +61,7 @@ uint16_t breakFlags(const StyleConversion& conv) {
 }
 
 void convertLineSpacing(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kLineHeight);
+  const std::string_view text = conv.propertyText(prop::kLineHeight);
   if (text.empty()) return;
   uint16_t spacing;
   if (values::equalsLower(text, "normal")) {
@@ -85,7 +85,7 @@ void convertLineSpacing(StyleConversion& conv) {
 }
 
 void convertFirstLineIndent(StyleConversion& conv) {
-  const std::string& text = conv.propertyText(prop::kTextIndent);
+  const std::string_view text = conv.propertyText(prop::kTextIndent);
   if (text.empty()) return;
   const values::LengthValue length = values::parseLength(text);
   if (isAbsoluteUnit(length.unit)) {

@@ -97,15 +97,15 @@ class StyleConversion {
 
   // The merged value of id in the current style, empty when it has none.
   // Precondition: resolve() was called.
-  const std::string& propertyText(css::PropertyId id) const {
-    return hasProperty(id) ? style_->value(id) : kNoText;
+  std::string_view propertyText(css::PropertyId id) const {
+    return hasProperty(id) ? style_->value(id) : std::string_view();
   }
   // The keyword id of the whole value text: 0 when absent or not exactly one
   // keyword (letter case counts).
   css::ValueId propertyKeyword(css::PropertyId id) const {
-    const std::string& text = propertyText(id);
+    const std::string_view text = propertyText(id);
     // Most properties are absent: no keyword search for the empty text.
-    return text.empty() ? css::ValueId{0} : css::valueIdOf(std::string_view(text));
+    return text.empty() ? css::ValueId{0} : css::valueIdOf(text);
   }
 
   // True when the current style has a value for some id in [first, last].
@@ -150,7 +150,6 @@ class StyleConversion {
   css::Stylesheet& sheet_;
   std::string_view name_;
   uint32_t number_;
-  static inline const std::string kNoText;
 
   const css::ResolvedStyle* style_ = nullptr;
   PropertySet present_;  // the ids of the current style's entries

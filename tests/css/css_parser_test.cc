@@ -28,7 +28,8 @@ struct Recorder {
   Strings pairs;
   void operator()(DeclarationList& list, std::string_view name, std::string_view value) {
     pairs.push_back(std::string(name) + "=" + std::string(value));
-    list.push_back(Owned<Declaration>(new Declaration(propertyIdOf(name), std::string(value))));
+    list.push_back(makeOwnedWithText<Declaration>(list.get_allocator().resource(), {value},
+                                                  propertyIdOf(name)));
   }
 };
 
@@ -245,11 +246,11 @@ TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
   // Lengths across several 16-byte steps, marks at every position, and now
   // and then a control byte that sends the whole prelude the slow way.
   std::mt19937 random(7);
-  const std::string alphabet = "ab,,..##  >+*\t";
+  const std::string alphabet = "ab,,..##   >+*\t";
   SelectorListBuilder builder;
   for (int round = 0; round < 4000; ++round) {
     std::string prelude(1 + random() % 50, 'a');
-    for (char& c : prelude) c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : 12)];
+    for (char& c : prelude) c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : 13)];
     const auto expected = referenceSelectors(prelude);
     // The text ends where the prelude ends: a read past it is a fault that
     // AddressSanitizer sees.
@@ -261,6 +262,14 @@ TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
     for (size_t i = 0; i < list.size(); ++i) {
       ASSERT_EQ(list[i]->selectorText(), expected[i].first) << "[" << prelude << "] " << i;
       ASSERT_EQ(list[i]->kind(), expected[i].second) << "[" << prelude << "] " << i;
+      // The element part ends at the first "." of a DotSelector, at the
+      // first "#" of a HashSelector.
+      const std::string& text = expected[i].first;
+      const size_t split = expected[i].second == SelectorKind::kDot    ? text.find('.')
+                           : expected[i].second == SelectorKind::kHash ? text.find('#')
+                                                                       : text.size();
+      ASSERT_EQ(static_cast<const SimpleSelector&>(*list[i]).name(), text.substr(0, split))
+          << "[" << prelude << "] " << i;
     }
   }
 }

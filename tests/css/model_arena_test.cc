@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "css/arena_chunks.h"
 #include "css/model_memory.h"
+#include "css/rule.h"
 #include "css/selector.h"
+#include "css/style_factory.h"
 
 namespace cssfilter::css {
 namespace {
@@ -110,12 +113,15 @@ TEST(SelectorText, ArenaAndHeapSelectorsKeepTheirPartsApart) {
   for (const Case& c : cases) {
     std::string element = "p";
     std::string name = "a-class-name-longer-than-a-short-string";
-    const auto dot = makeOwned<DotSelector>(c.memory, element, name, c.memory);
-    const auto hash = makeOwned<HashSelector>(c.memory, "", "x", c.memory);
-    const auto simple = makeOwned<SimpleSelector>(c.memory, "div>p", c.memory);
+    const auto dot = makeOwnedWithText<DotSelector>(c.memory, {element, ".", name}, element.size());
+    const auto hash = makeOwnedWithText<HashSelector>(c.memory, {"", "#", "x"}, 0);
+    const auto simple = makeOwnedWithText<SimpleSelector>(c.memory, {"div>p"});
+    std::string piece = "p#x.y";
+    const auto fromPiece = selectorFromPiece(piece, c.memory);
     // The selectors copied their texts: changing the sources changes nothing.
     element.assign("?");
     name.assign(name.size(), '?');
+    piece.assign(piece.size(), '?');
     EXPECT_EQ(dot->selectorText(), "p.a-class-name-longer-than-a-short-string");
     EXPECT_EQ(dot->name(), "p");
     EXPECT_EQ(dot->className(), "a-class-name-longer-than-a-short-string");
@@ -125,6 +131,86 @@ TEST(SelectorText, ArenaAndHeapSelectorsKeepTheirPartsApart) {
     EXPECT_EQ(hash->id(), "x");
     EXPECT_EQ(simple->name(), "div>p");
     EXPECT_EQ(simple->kind(), SelectorKind::kSimple);
+    EXPECT_EQ(fromPiece->selectorText(), "p#x.y");
+    EXPECT_EQ(fromPiece->kind(), SelectorKind::kDot);
+    EXPECT_EQ(static_cast<const DotSelector&>(*fromPiece).name(), "p#x");
+    EXPECT_EQ(static_cast<const DotSelector&>(*fromPiece).className(), "y");
+  }
+}
+
+TEST(DeclarationText, ArenaAndHeapDeclarationsKeepACopyOfTheirValue) {
+  ModelArena arena;
+  const StyleFactory& factory = StyleFactory::instance();
+  for (std::pmr::memory_resource* memory : {static_cast<std::pmr::memory_resource*>(&arena),
+                                            static_cast<std::pmr::memory_resource*>(nullptr)}) {
+    std::string value = "Arial, 'Helvetica Neue', sans-serif";
+    const auto font = factory.createDeclaration(prop::kFontFamily, value, memory);
+    const auto color = factory.createDeclaration(prop::kColor, "'red'", memory);
+    const auto empty = factory.createDeclaration(prop::kColor, "", memory);
+    value.assign(value.size(), '?');
+    EXPECT_EQ(font->value(), "Arial, 'Helvetica Neue', sans-serif");
+    EXPECT_EQ(color->value(), "red");
+    EXPECT_TRUE(color->valueIs("RED"));
+    EXPECT_EQ(empty->value(), "");
+  }
+}
+
+// The rule's block holds its lists in order; the lists it took from are
+// left empty.  A rule meant for an arena whose lists hold a heap object
+// goes to the heap instead, so that the object is still destroyed (the
+// leak checker of the sanitizer build reports it otherwise).
+TEST(RuleBlock, TakesTheListsInOrderInTheArenaOrOnTheHeap) {
+  const StyleFactory& factory = StyleFactory::instance();
+  struct Case {
+    const char* what;
+    bool listsInArena;
+    bool heapSelector;
+    size_t selectors;
+    size_t declarations;
+    bool ruleInArena;
+  } cases[] = {
+      {"arena lists", true, false, 3, 2, true},
+      {"arena lists, no declarations", true, false, 1, 0, true},
+      {"arena lists with a heap selector", true, true, 2, 3, false},
+      {"heap lists", false, false, 2, 1, false},
+      {"heap lists, many elements", false, false, 40, 70, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelArena arena;
+    std::pmr::memory_resource* memory = c.listsInArena ? &arena : nullptr;
+    std::pmr::memory_resource* lists = c.listsInArena ? &arena : std::pmr::get_default_resource();
+    SelectorList selectors(lists);
+    DeclarationList declarations(lists);
+    for (size_t i = 0; i < c.selectors; ++i) {
+      const bool heap = c.heapSelector && i == 1;
+      selectors.push_back(
+          factory.createSimpleSelector("s" + std::to_string(i), heap ? nullptr : memory));
+    }
+    for (size_t i = 0; i < c.declarations; ++i) {
+      declarations.push_back(factory.createDeclaration(
+          prop::kMarginLeft, std::to_string(i) + "pt, a value longer than a short string", memory));
+    }
+    const Owned<Rule> rule = factory.createRule(&selectors, &declarations);
+    EXPECT_EQ(rule.get_deleter().inArena(), c.ruleInArena);
+    EXPECT_TRUE(selectors.empty());
+    EXPECT_TRUE(declarations.empty());
+    ASSERT_EQ(rule->selectors().size(), c.selectors);
+    ASSERT_EQ(rule->declarations().size(), c.declarations);
+    for (size_t i = 0; i < c.selectors; ++i)
+      EXPECT_EQ(rule->selectors()[i]->selectorText(), "s" + std::to_string(i));
+    for (size_t i = 0; i < c.declarations; ++i) {
+      EXPECT_EQ(rule->declarations()[i]->value(),
+                std::to_string(i) + "pt, a value longer than a short string");
+    }
+    // The lists are ready for the next rule.
+    selectors.push_back(factory.createSimpleSelector("next", memory));
+    declarations.push_back(factory.createDeclaration(prop::kColor, "red", memory));
+    const Owned<Rule> next = factory.createRule(&selectors, &declarations);
+    ASSERT_EQ(next->selectors().size(), 1u);
+    EXPECT_EQ(next->selectors()[0]->selectorText(), "next");
+    EXPECT_TRUE(rule->appliesTo(rule->selectors()[0].get()));
+    EXPECT_FALSE(rule->appliesTo(next->selectors()[0].get()));
   }
 }
 

@@ -27,7 +27,7 @@ Owned<Rule> rule(std::vector<std::string> names,
 
 std::vector<std::pair<PropertyId, std::string>> entriesOf(const ResolvedStyle& style) {
   std::vector<std::pair<PropertyId, std::string>> entries;
-  for (const auto& [id, value] : style.entries()) entries.emplace_back(id, *value);
+  for (const auto& [id, value] : style.entries()) entries.emplace_back(id, std::string(value));
   return entries;
 }
 
@@ -43,7 +43,7 @@ TEST(StyleFor, LaterDeclarationsWinWithinAndAcrossRules) {
             (Entries{{prop::kColor, "blue"}, {prop::kMarginLeft, "2pt"}}));
 
   std::vector<std::string> values;
-  for (const Declaration* d : sheet.declarationsFor("p")) values.push_back(d->value());
+  for (const Declaration* d : sheet.declarationsFor("p")) values.emplace_back(d->value());
   EXPECT_EQ(values, (std::vector<std::string>{"red", "blue", "1pt", "2pt"}));
 }
 

@@ -1,0 +1,70 @@
+#include "css/rule.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace cssfilter::css {
+namespace {
+
+constexpr size_t roundUp(size_t n, size_t alignment) {
+  return (n + alignment - 1) / alignment * alignment;
+}
+
+// Where the parts of a rule's block start, for n selectors and m
+// declarations.
+struct RuleBlock {
+  static constexpr size_t kSelectorsAt = roundUp(sizeof(Rule), alignof(Owned<Selector>));
+  size_t declarationsAt;
+  size_t bytes;
+  RuleBlock(size_t n, size_t m)
+      : declarationsAt(roundUp(kSelectorsAt + n * sizeof(Owned<Selector>),
+                               alignof(Owned<Declaration>))),
+        bytes(declarationsAt + m * sizeof(Owned<Declaration>)) {}
+};
+static_assert(alignof(Rule) >= alignof(Owned<Selector>) &&
+              alignof(Rule) >= alignof(Owned<Declaration>));
+
+template <typename List>
+bool allInArena(const List* list) {
+  if (list == nullptr) return true;
+  for (const auto& element : *list) {
+    if (element && !element.get_deleter().inArena()) return false;
+  }
+  return true;
+}
+
+// Moves the elements of list (if any) to the array at place and empties it.
+template <typename T, typename List>
+T* moveInto(void* place, List* list) {
+  T* const first = static_cast<T*>(place);
+  if (list == nullptr) return first;
+  T* out = first;
+  for (auto& element : *list) ::new (out++) T(std::move(element));
+  list->clear();
+  return first;
+}
+
+}  // namespace
+
+Rule::~Rule() {
+  std::destroy_n(declarations_, declarationCount_);
+  std::destroy_n(selectors_, selectorCount_);
+}
+
+Owned<Rule> Rule::create(std::pmr::memory_resource* memory, SelectorList* selectors,
+                         DeclarationList* declarations) {
+  const size_t n = selectors != nullptr ? selectors->size() : 0;
+  const size_t m = declarations != nullptr ? declarations->size() : 0;
+  const RuleBlock block(n, m);
+  const bool inArena = isArena(memory) && allInArena(selectors) && allInArena(declarations);
+  // Nothing below throws once the block is there, so nothing can leak.
+  auto* const base = static_cast<char*>(inArena ? memory->allocate(block.bytes, alignof(Rule))
+                                                : ::operator new(block.bytes));
+  Owned<Selector>* const s = moveInto<Owned<Selector>>(base + RuleBlock::kSelectorsAt, selectors);
+  Owned<Declaration>* const d =
+      moveInto<Owned<Declaration>>(base + block.declarationsAt, declarations);
+  return Owned<Rule>(::new (base) Rule(s, n, d, m), ModelDelete(inArena));
+}
+
+}  // namespace cssfilter::css
