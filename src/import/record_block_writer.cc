@@ -111,14 +111,19 @@ void RecordBlockWriter::flushStaging(bool all) {
   if (m > std::numeric_limits<uint32_t>::max() - totalSize_) raiseStatus(Status::kNoMemory);
   const size_t newSize = totalSize_ + m;
 
-  HGLOBAL resized = block_ != nullptr
-                        ? platform::globalReAlloc(block_, newSize, platform::kMoveableZeroInit)
-                        : platform::globalAlloc(platform::kMoveableZeroInit, newSize);
-  if (resized == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
-  block_ = resized;
-  {
+  if (block_ == nullptr) {
+    block_ = platform::globalAlloc(platform::kMoveableZeroInit, newSize);
+    if (block_ == nullptr) raiseStatus(Status::kNoMemory);
     BlockLock lock(block_);
     std::memcpy(lock.data() + totalSize_, staging_.get(), m);
+  } else {
+    // The growth is exactly the batch: it goes in with the reallocation,
+    // which need not clear bytes that the batch overwrites at once.
+    const platform::AppendResult grown =
+        platform::globalAppend(block_, newSize, staging_.get(), m);
+    if (grown.block == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
+    block_ = grown.block;
+    if (!grown.stored) raiseStatus(Status::kNoMemory);
   }
   totalSize_ += static_cast<uint32_t>(m);
 

@@ -1,5 +1,6 @@
 // The filter's system services on POSIX systems: libcssfilter_platform.
 #include "platform/platform.h"
+#include "platform/posix/global_append.h"
 #include "platform/posix/win32_services.h"
 
 namespace cssfilter::platform {
@@ -12,6 +13,11 @@ void* globalLock(HGLOBAL block) { return ::GlobalLock(block); }
 void globalUnlock(HGLOBAL block) { ::GlobalUnlock(block); }
 size_t globalSize(HGLOBAL block) { return ::GlobalSize(block); }
 void globalFree(HGLOBAL block) { ::GlobalFree(block); }
+AppendResult globalAppend(HGLOBAL block, size_t bytes, const void* tail, size_t tailBytes) {
+  int stored = 0;
+  HGLOBAL grown = ::cssfilter_platform_global_append(block, bytes, tail, tailBytes, &stored);
+  return AppendResult{grown, stored != 0};
+}
 
 bool writeFile(HANDLE file, const void* data, uint32_t length, uint32_t* written) {
   uint32_t done = 0;

@@ -1,6 +1,8 @@
 // The filter's system services on Windows: the system's own.
 #include "platform/platform.h"
 
+#include <cstring>
+
 namespace cssfilter::platform {
 
 HGLOBAL globalAlloc(unsigned flags, size_t bytes) { return ::GlobalAlloc(flags, bytes); }
@@ -11,6 +13,16 @@ void* globalLock(HGLOBAL block) { return ::GlobalLock(block); }
 void globalUnlock(HGLOBAL block) { ::GlobalUnlock(block); }
 size_t globalSize(HGLOBAL block) { return ::GlobalSize(block); }
 void globalFree(HGLOBAL block) { ::GlobalFree(block); }
+AppendResult globalAppend(HGLOBAL block, size_t bytes, const void* tail, size_t tailBytes) {
+  if (tailBytes > bytes) return AppendResult{nullptr, false};
+  HGLOBAL grown = ::GlobalReAlloc(block, bytes, kMoveableZeroInit);
+  if (grown == nullptr) return AppendResult{nullptr, false};
+  auto* data = static_cast<unsigned char*>(::GlobalLock(grown));
+  if (data == nullptr) return AppendResult{grown, false};
+  if (tailBytes != 0) std::memcpy(data + (bytes - tailBytes), tail, tailBytes);
+  ::GlobalUnlock(grown);
+  return AppendResult{grown, true};
+}
 
 bool writeFile(HANDLE file, const void* data, uint32_t length, uint32_t* written) {
   DWORD done = 0;

@@ -98,6 +98,23 @@ TEST(BackendContract, MoveableBlocks) {
   platform::globalFree(grown);
 }
 
+TEST(BackendContract, AppendGrowsTheBlockByTheTail) {
+  HGLOBAL h = platform::globalAlloc(platform::kMoveableZeroInit, 3);
+  ASSERT_NE(h, nullptr);
+  std::memcpy(platform::globalLock(h), "abc", 3);
+  platform::globalUnlock(h);
+  // 3 kept bytes, 4 zero bytes the tail does not cover, then the tail.
+  const platform::AppendResult grown = platform::globalAppend(h, 12, "vwxyz", 5);
+  ASSERT_NE(grown.block, nullptr);
+  EXPECT_TRUE(grown.stored);
+  ASSERT_EQ(platform::globalSize(grown.block), 12u);
+  const auto* p = static_cast<const unsigned char*>(platform::globalLock(grown.block));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::memcmp(p, "abc\0\0\0\0vwxyz", 12), 0);
+  platform::globalUnlock(grown.block);
+  platform::globalFree(grown.block);
+}
+
 TEST(BackendContract, FileOutputAtThePosition) {
   cssfilter::testing::TempFile file;
   uint32_t written = 0;
