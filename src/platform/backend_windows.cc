@@ -37,6 +37,11 @@ bool isBadWritePtr(void* p, size_t bytes) { return ::IsBadWritePtr(p, bytes) != 
 bool isBadStringPtr(const char* p, size_t maxBytes) {
   return ::IsBadStringPtrA(p, maxBytes) != FALSE;
 }
+bool readableStringLength(const char* p, size_t& length) {
+  if (::IsBadStringPtrA(p, SIZE_MAX) != FALSE) return false;
+  length = std::strlen(p);
+  return true;
+}
 
 // wchar_t is a UTF-16 unit on Windows, so the two pointer types name the
 // same representation.

@@ -55,6 +55,10 @@ bool isBadWritePtr(void* p, size_t bytes);
 // True unless every byte up to and including the first NUL, or up to
 // maxBytes, is readable.
 bool isBadStringPtr(const char* p, size_t maxBytes);
+// The length of the NUL-terminated text at p when every byte of it and its
+// terminator is readable: isBadStringPtr(p, SIZE_MAX) and strlen in one.
+// False, with length untouched, when some byte before the terminator is not.
+bool readableStringLength(const char* p, size_t& length);
 
 // ---- Text in the ANSI code page ---------------------------------------------
 // Both conversions use the ANSI code page and no flags.  Length -1 means

@@ -74,6 +74,11 @@ TEST(BackendContract, Probes) {
   EXPECT_TRUE(platform::isBadWritePtr(const_cast<char*>(kReadOnlyText), 1));
   EXPECT_FALSE(platform::isBadStringPtr(kReadOnlyText, SIZE_MAX));
   EXPECT_TRUE(platform::isBadStringPtr(nullptr, 1));
+  size_t length = 99;
+  ASSERT_TRUE(platform::readableStringLength(kReadOnlyText, length));
+  EXPECT_EQ(length, sizeof kReadOnlyText - 1);
+  EXPECT_FALSE(platform::readableStringLength(nullptr, length));
+  EXPECT_EQ(length, sizeof kReadOnlyText - 1);  // untouched on failure
 }
 
 TEST(BackendContract, MoveableBlocks) {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cssfilter/platform.h"
-#include "platform/posix/global_append.h"
+#include "platform/posix/filter_services.h"
 #include "platform/posix/platform_testing.h"
 
 namespace {

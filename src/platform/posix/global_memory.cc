@@ -55,7 +55,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 #include "platform/posix/fault_injection.h"
-#include "platform/posix/global_append.h"
+#include "platform/posix/filter_services.h"
 #include "platform/posix/platform_testing.h"
 
 namespace cssfilter::platform::posix {
