@@ -110,7 +110,7 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
   if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
-  if (!names_.claim(name, number, nameBytes_, ascii)) return;
+  if (!names_.claim(number, nameBytes_, ascii)) return;
 
   writer_.beginRecord(nameBytes_);
   StyleConversion conv(writer_, sheet_, name, number, &declarations_);
