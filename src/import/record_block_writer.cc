@@ -65,7 +65,12 @@ RecordBlockWriter::~RecordBlockWriter() {
 }
 
 void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
-  if (nameBytes.size() > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
+  uint8_t* const name = beginRecordForName(nameBytes.size());
+  if (!nameBytes.empty()) std::memcpy(name, nameBytes.data(), nameBytes.size());
+}
+
+uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
+  if (nameBytes > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = used_;
   recordBytes_ = 0;
@@ -74,14 +79,13 @@ void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
   // only ever go right behind the fixed part, and the one reservation
   // flushes and grows exactly as the two would (a flush moves the same
   // complete records, and growth comes to the same exact size).
-  uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes.size());
+  uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes);
   clearFixedPart(room);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
   fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
   fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
-  fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes.size()));
-  if (!nameBytes.empty())
-    std::memcpy(room + rec::kFixedPartSize, nameBytes.data(), nameBytes.size());
+  fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
+  return room + rec::kFixedPartSize;
 }
 
 void RecordBlockWriter::makeRoom(size_t n) {

@@ -41,6 +41,18 @@ class RecordNames {
   // itself is then not needed.
   bool claim(uint32_t number, std::string_view nameBytes, bool ascii);
 
+  // True while names are told apart by their text numbers alone, before
+  // the first non-ASCII text or text without a number has a record.
+  bool comparesNumbers() const { return !byBytes_; }
+  // Takes the name of the ASCII text with that number while
+  // comparesNumbers(): what claim() does for it, without its record name,
+  // which only a comparison of bytes would look at.
+  bool claimNumbered(uint32_t number) {
+    if (created_[number] != 0) return false;
+    created_[number] = 1;
+    return true;
+  }
+
   // True when the text with that number (kNoName: none) has its record
   // already.  Equal texts give equal names, so such a text needs neither
   // its name widened nor claim() to know that it adds nothing.
