@@ -72,6 +72,8 @@ class Stylesheet {
   uint32_t nameNumber(std::string_view text) const { return nameIndex().numberOf(text); }
   // Number of distinct selector texts.
   size_t nameCount() const { return nameIndex().size(); }
+  // The selector text with that number (< nameCount()).
+  std::string_view nameText(uint32_t number) const { return nameIndex().textOf(number); }
   // The number of every non-null selector's text, in rule order and, within
   // a rule, selector order: a walk over the rules in that order finds each
   // selector's number here without a lookup.

@@ -28,18 +28,10 @@ bool isAscii(std::string_view text) {
   return (seen & kTopBits) == 0;
 }
 
-namespace {
-
-// Writes the UTF-16LE bytes of an ASCII text and its terminator into out
-// (empty on entry) and gives true; gives false, with out empty, for a text
-// with a byte of 128 or more.  The test and the widening go
-// together, 16 bytes a step where the target has vectors: every record name
-// passes through here.
-bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
+bool widenAsciiInto(std::string_view text, char* wide) {
+  // The test and the widening go together, 16 bytes a step where the
+  // target has vectors: every record name passes through here.
   const size_t n = text.size();
-  // The terminator's two bytes stay zero from the resize.
-  out.resize(2 * (n + 1), '\0');
-  char* const wide = out.data();
   const char* const narrow = text.data();
   size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
@@ -50,25 +42,35 @@ bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
     // of leaving up to 15 of them to a byte loop.
     for (;;) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + i));
-      if (_mm_movemask_epi8(v) != 0) {
-        out.clear();
-        return false;
-      }
+      if (_mm_movemask_epi8(v) != 0) return false;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
-      if (i + 16 == n) return true;
+      if (i + 16 == n) break;
       i = i + 32 <= n ? i + 16 : n - 16;
     }
+    i = n;
   }
 #endif
   for (; i < n; ++i) {
-    if (static_cast<unsigned char>(narrow[i]) >= 0x80) {
-      out.clear();
-      return false;
-    }
+    if (static_cast<unsigned char>(narrow[i]) >= 0x80) return false;
     wide[2 * i] = narrow[i];
+    wide[2 * i + 1] = '\0';
   }
+  wide[2 * n] = '\0';
+  wide[2 * n + 1] = '\0';
   return true;
+}
+
+namespace {
+
+// Writes the UTF-16LE bytes of an ASCII text and its terminator into out
+// (empty on entry) and gives true; gives false, with out empty, for a text
+// with a byte of 128 or more.
+bool widenAsciiToUtf16Le(std::string_view text, std::string& out) {
+  out.resize(2 * (text.size() + 1));
+  if (widenAsciiInto(text, out.data())) return true;
+  out.clear();
+  return false;
 }
 
 }  // namespace

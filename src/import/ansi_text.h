@@ -12,6 +12,12 @@ namespace cssfilter::import {
 // widening those directly saves two platform calls per style name.
 bool isAscii(std::string_view text);
 
+// Writes the UTF-16LE bytes of an ASCII text and its terminator, all
+// 2 * (text.size() + 1) of them, to wide and gives true; gives false at the
+// first byte of 128 or more, with wide written only in part.  The record
+// name of an ASCII text, made without a platform call.
+bool widenAsciiInto(std::string_view text, char* wide);
+
 // Converts text and its terminating NUL from the ANSI code page into UTF-16
 // units, terminator included, replacing the contents of out.  Gives false
 // (out empty) when the platform cannot convert the text.

@@ -65,7 +65,12 @@ RecordBlockWriter::~RecordBlockWriter() {
 }
 
 void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
-  if (nameBytes.size() > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
+  uint8_t* const name = beginRecordForName(nameBytes.size());
+  if (!nameBytes.empty()) std::memcpy(name, nameBytes.data(), nameBytes.size());
+}
+
+uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
+  if (nameBytes > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = used_;
   recordBytes_ = 0;
@@ -74,14 +79,13 @@ void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
   // only ever go right behind the fixed part, and the one reservation
   // flushes and grows exactly as the two would (a flush moves the same
   // complete records, and growth comes to the same exact size).
-  uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes.size());
+  uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes);
   clearFixedPart(room);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
   fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
   fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
-  fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes.size()));
-  if (!nameBytes.empty())
-    std::memcpy(room + rec::kFixedPartSize, nameBytes.data(), nameBytes.size());
+  fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
+  return room + rec::kFixedPartSize;
 }
 
 void RecordBlockWriter::makeRoom(size_t n) {
@@ -111,14 +115,19 @@ void RecordBlockWriter::flushStaging(bool all) {
   if (m > std::numeric_limits<uint32_t>::max() - totalSize_) raiseStatus(Status::kNoMemory);
   const size_t newSize = totalSize_ + m;
 
-  HGLOBAL resized = block_ != nullptr
-                        ? platform::globalReAlloc(block_, newSize, platform::kMoveableZeroInit)
-                        : platform::globalAlloc(platform::kMoveableZeroInit, newSize);
-  if (resized == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
-  block_ = resized;
-  {
+  if (block_ == nullptr) {
+    block_ = platform::globalAlloc(platform::kMoveableZeroInit, newSize);
+    if (block_ == nullptr) raiseStatus(Status::kNoMemory);
     BlockLock lock(block_);
     std::memcpy(lock.data() + totalSize_, staging_.get(), m);
+  } else {
+    // The growth is exactly the batch: it goes in with the reallocation,
+    // which need not clear bytes that the batch overwrites at once.
+    const platform::AppendResult grown =
+        platform::globalAppend(block_, newSize, staging_.get(), m);
+    if (grown.block == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
+    block_ = grown.block;
+    if (!grown.stored) raiseStatus(Status::kNoMemory);
   }
   totalSize_ += static_cast<uint32_t>(m);
 

@@ -50,6 +50,10 @@ class RecordBlockWriter {
   // is the UTF-16LE name with its terminator, at most 65535 bytes.  Whether
   // the name is taken is the caller's business.
   void beginRecord(std::string_view nameBytes);
+  // The same for a name of nameBytes bytes (at most 65535) that the caller
+  // writes, every byte of it, into the returned room at once, before any
+  // other call of the writer.
+  uint8_t* beginRecordForName(size_t nameBytes);
 
   // The fixed part of the open record, for the converters to fill.  The
   // record may move when it grows, so the writer is valid only until the

@@ -8,7 +8,7 @@
 // one name only through the code page (bytes it cannot map, or maps onto
 // ASCII), so names are compared as UTF-16 bytes, through a NameIndex, once
 // the first non-ASCII text has a record; the ASCII names created before it
-// enter the index at that moment.  Real-world sheets are ASCII and never pay
+// enter the index at that moment, found by their flags.  Real-world sheets are ASCII and never pay
 // for the index.  Not thread-safe; one belongs to one import.
 #ifndef CSSFILTER_IMPORT_RECORD_NAMES_H_
 #define CSSFILTER_IMPORT_RECORD_NAMES_H_
@@ -37,8 +37,21 @@ class RecordNames {
   // The same with the text's number in the sheet already known (kNoName
   // when it has none).
   bool claim(std::string_view text, uint32_t number, std::string_view nameBytes);
-  // The same with the text already known to be ASCII or not.
-  bool claim(std::string_view text, uint32_t number, std::string_view nameBytes, bool ascii);
+  // The same with the text already known to be ASCII or not; the text
+  // itself is then not needed.
+  bool claim(uint32_t number, std::string_view nameBytes, bool ascii);
+
+  // True while names are told apart by their text numbers alone, before
+  // the first non-ASCII text or text without a number has a record.
+  bool comparesNumbers() const { return !byBytes_; }
+  // Takes the name of the ASCII text with that number while
+  // comparesNumbers(): what claim() does for it, without its record name,
+  // which only a comparison of bytes would look at.
+  bool claimNumbered(uint32_t number) {
+    if (created_[number] != 0) return false;
+    created_[number] = 1;
+    return true;
+  }
 
   // True when the text with that number (kNoName: none) has its record
   // already.  Equal texts give equal names, so such a text needs neither
@@ -54,7 +67,6 @@ class RecordNames {
 
   const css::Stylesheet& sheet_;
   std::vector<uint8_t> created_;  // by text number: 1 once it has a record
-  std::vector<std::string_view> ascii_;  // texts of records made before the switch
   bool byBytes_ = false;
   NameIndex index_;
 };

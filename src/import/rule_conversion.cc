@@ -105,14 +105,23 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   // known by its number before any work on its name.
   if (number == css::Stylesheet::kNoName) number = sheet_.nameNumber(name);
   if (names_.hasRecord(number)) return;
-  bool ascii = false;
-  if (!ansiToUtf16LeBytes(name, nameBytes_, ascii)) return;
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
-  if (nameBytes_.size() > std::numeric_limits<uint16_t>::max()) return;
-  if (!names_.claim(name, number, nameBytes_, ascii)) return;
-
-  writer_.beginRecord(nameBytes_);
+  constexpr size_t kMostNameBytes = std::numeric_limits<uint16_t>::max();
+  if (number != css::Stylesheet::kNoName && names_.comparesNumbers() && isAscii(name)) {
+    // The common case, decided as below without the name's bytes: an
+    // ASCII text converts, its number tells it from the others, and its
+    // record name is widened straight into the record.
+    if (2 * (name.size() + 1) > kMostNameBytes || !names_.claimNumbered(number)) return;
+    uint8_t* const room = writer_.beginRecordForName(2 * (name.size() + 1));
+    widenAsciiInto(name, reinterpret_cast<char*>(room));
+  } else {
+    bool ascii = false;
+    if (!ansiToUtf16LeBytes(name, nameBytes_, ascii)) return;
+    if (nameBytes_.size() > kMostNameBytes) return;
+    if (!names_.claim(number, nameBytes_, ascii)) return;
+    writer_.beginRecord(nameBytes_);
+  }
   StyleConversion conv(writer_, sheet_, name, number, &declarations_);
   convertStyle(conv);
   writer_.finishRecord();

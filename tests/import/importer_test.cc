@@ -308,6 +308,36 @@ TEST(ImportNames, NamesOfWholeAndPartStepsWidenEveryByte) {
   EXPECT_EQ(out.block.records[2].fixed.u16(246), 2 * 46);
 }
 
+// ASCII names are widened straight into the record while names go by their
+// text numbers, and through the byte comparison once a non-ASCII name has a
+// record: both ways must give the same records, the length limit and the
+// duplicate test included.
+TEST(ImportNames, AsciiNamesConvertAlikeBeforeAndAfterANonAsciiName) {
+  const std::string names[] = {"p", ".abcdefghijklmno", ".abcdefghijklmno.ABCDEFGHIJKLMNO",
+                               ".abcdefghijklmno.ABCDEFGHIJKLMNO.0123456789xy", "p",
+                               std::string(32766, 'a'), std::string(32767, 'b'), "q"};
+  std::string css;
+  for (const std::string& name : names) css += name + " { color: red }\n";
+  // The repeated "p" and the name of 65536 bytes give no record.
+  std::vector<Bytes> expected;
+  for (size_t i : {0, 1, 2, 3, 5, 7}) expected.push_back(colorRedRecord(names[i]));
+  const auto alone = importCss(css);
+  ASSERT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.bytes, blockOf(expected));
+
+  const auto afterNonAscii = importCss("\xE9 { color: red }\n" + css);
+  ASSERT_EQ(afterNonAscii.status, 0);
+  ASSERT_EQ(afterNonAscii.block.records.size(), expected.size() + 1);
+  EXPECT_EQ(afterNonAscii.block.records[0].name, u"\u00E9");
+  for (size_t i = 0; i + 1 < afterNonAscii.block.records.size(); ++i)
+    EXPECT_EQ(afterNonAscii.block.records[i + 1].asciiName, alone.block.records[i].asciiName) << i;
+  // The bytes after the first record are the records of the ASCII names.
+  const size_t first = 12 + afterNonAscii.block.records[0].fixed.u32(0);
+  EXPECT_EQ(Bytes(afterNonAscii.bytes.begin() + static_cast<ptrdiff_t>(first),
+                  afterNonAscii.bytes.end()),
+            Bytes(alone.bytes.begin() + 12, alone.bytes.end()));
+}
+
 TEST(ImportNames, RepeatedNameGetsOneRecordFromTheMergedStyle) {
   const auto out = importCss("p { color: red } q { color: red } p { margin-left: 1pt }");
   ASSERT_EQ(out.status, 0);

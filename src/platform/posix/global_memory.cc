@@ -12,20 +12,28 @@
 // moveable block (over kAlwaysMoveBytes) lives in an anonymous mapping of
 // its own that grows with mremap: the kernel moves page tables instead of
 // the bytes, and fresh pages come zeroed, so a block grown batch by batch
-// costs neither a copy nor a clearing per batch.  Bytes of a mapping past
-// the block's size are kept zero (shrinking clears them), which is what
-// GMEM_ZEROINIT asks of later growth; under AddressSanitizer they are
-// poisoned, so an access past the requested size is still reported.
+// costs no copy per batch.  Under AddressSanitizer the bytes of a mapping
+// past the block's size are poisoned, so an access past the requested size
+// is still reported.
 //
 // The mapping of the last large block freed is kept (up to kMostSpareBytes)
-// and cleared for the next large block: a host that imports again and
-// again then writes warm pages, where a fresh mapping would fault in every
-// page anew, which costs several times the clearing.  While kept it is
-// poisoned under AddressSanitizer, so a pointer kept past GlobalFree is
-// still reported.
+// for the next large block: a host that imports again and again then writes
+// warm pages, where a fresh mapping would fault in every page anew, which
+// costs several times the clearing.  While kept it is poisoned under
+// AddressSanitizer, so a pointer kept past GlobalFree is still reported.
+//
+// A mapping is cleared lazily.  Each mapped block knows how far old bytes
+// may reach past its size (the bytes of the block that had the mapping
+// before, or bytes given up by shrinking); growth clears what it takes of
+// that range, so every byte a caller can read past the old size is zero, as
+// GMEM_ZEROINIT asks.  Growth that the caller fills at once
+// (cssfilter_platform_global_append) skips the clearing of the bytes it is
+// about to overwrite: a block built batch by batch is then written once,
+// not cleared and written.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,6 +55,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 #include "platform/posix/fault_injection.h"
+#include "platform/posix/filter_services.h"
 #include "platform/posix/platform_testing.h"
 
 namespace cssfilter::platform::posix {
@@ -146,6 +155,9 @@ class Storage {
 struct Block {
   Storage data;
   size_t size = 0;
+  // Of a mapping: every byte at or past max(size, dirtyEnd) is zero; bytes
+  // from size up to dirtyEnd may be old and are cleared by growth.
+  size_t dirtyEnd = 0;
   unsigned lockCount = 0;
   bool moveable = false;
 };
@@ -192,38 +204,119 @@ Block* find(Registry& r, HGLOBAL handle) {
   return it == r.blocks.end() ? nullptr : &it->second;
 }
 
-// A zero-filled mapping of at least bytes: the kept one, cleared, when there
-// is one, else a fresh one.  Call with r's lock held.
-Storage takeMapping(Registry& r, size_t bytes) {
+// Zeroes the bytes of [from, to) that may still be old, those below
+// dirtyEnd.
+void clearOld(unsigned char* data, size_t dirtyEnd, size_t from, size_t to) {
+  if (to > dirtyEnd) to = dirtyEnd;
+  if (from < to) std::memset(data + from, 0, to - from);
+}
+
+// A mapping of at least bytes: the kept one when there is one, else a fresh
+// one.  Its bytes from dirtyEnd on are zero; the caller clears what it
+// needs below that.  Call with r's lock held.
+Storage takeMapping(Registry& r, size_t bytes, size_t& dirtyEnd) {
+  dirtyEnd = 0;
   if (r.spare) {
     Storage kept = std::move(r.spare);
     unpoisonAll(kept.data(), kept.capacity());
-    std::memset(kept.data(), 0, r.spareDirty);
+    const size_t dirty = r.spareDirty;
     r.spareDirty = 0;
-    if (bytes <= kept.capacity() || kept.growMapping(bytes)) return kept;
+    if (bytes <= kept.capacity() || kept.growMapping(bytes)) {
+      dirtyEnd = dirty;
+      return kept;
+    }
   }
   return Storage::mapping(bytes);
 }
 
-// Shrinks a block where it stands.  A mapping's bytes past the size stay
-// zero, so that growing it again needs no clearing.
+// Shrinks a block where it stands.  A mapping's bytes past the new size are
+// left as they are and cleared when the block grows over them again.
 void shrinkInPlace(Block& block, size_t bytes) {
-  if (block.data.mapped()) std::memset(block.data.data() + bytes, 0, block.size - bytes);
+  if (block.data.mapped() && block.size > block.dirtyEnd) block.dirtyEnd = block.size;
   block.size = bytes;
   poisonSpare(block.data.data(), block.size, block.data.capacity());
 }
 
-// Resizes a mapped block; false when the mapping cannot grow.
-bool resizeMapping(Block& block, size_t bytes) {
+// Resizes a mapped block; false when the mapping cannot grow.  The grown
+// bytes from fillFrom on are left for the caller to overwrite.
+bool resizeMapping(Block& block, size_t bytes, size_t fillFrom) {
   if (bytes <= block.size) {
     shrinkInPlace(block, bytes);
     return true;
   }
   unpoisonAll(block.data.data(), block.data.capacity());
+  // mremap's new pages are zero, and the old bytes all lie in the pages
+  // the mapping had.
   const bool fits = bytes <= block.data.capacity() || block.data.growMapping(bytes);
-  if (fits) block.size = bytes;
+  if (fits) {
+    clearOld(block.data.data(), block.dirtyEnd, block.size, fillFrom);
+    block.size = bytes;
+  }
   poisonSpare(block.data.data(), block.size, block.data.capacity());
   return fits;
+}
+
+// GlobalReAlloc with r's lock held.  The grown bytes from fillFrom on
+// (fillFrom >= bytes: none) need not be cleared, for the caller overwrites
+// them before anyone can read them.
+HGLOBAL reallocate(Registry& r, HGLOBAL handle, size_t bytes, unsigned flags, size_t fillFrom) {
+  Block* block = find(r, handle);
+  if (block == nullptr) return nullptr;
+  if (flags & kModify) return handle;
+
+  // A locked moveable block, and a fixed one, may move only when the caller
+  // allows it; otherwise only shrinking (in place) is possible.
+  const bool mayMove = block->moveable ? (block->lockCount == 0 || (flags & GMEM_MOVEABLE))
+                                       : (flags & GMEM_MOVEABLE) != 0;
+  if (!mayMove) {
+    if (bytes > block->size) return nullptr;
+    shrinkInPlace(*block, bytes);
+    return handle;
+  }
+  if (block->data.mapped()) return resizeMapping(*block, bytes, fillFrom) ? handle : nullptr;
+
+  // A fixed block is re-registered under its new address below; room for
+  // that entry is made first, so that running out of memory there cannot
+  // lose the block (nor let an exception out of a C function).
+  if (!block->moveable) {
+    try {
+      r.blocks.reserve(r.blocks.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+
+  const size_t kept = bytes < block->size ? bytes : block->size;
+  const bool toMapping = block->moveable && bytes > kAlwaysMoveBytes;
+  size_t dirtyEnd = 0;
+  Storage storage = toMapping ? takeMapping(r, bytes, dirtyEnd) : Storage::onHeap(bytes, false);
+  if (!storage) return nullptr;
+  // A fixed block is known by its address, which must not be a live handle.
+  if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.data())) != 0)
+    return nullptr;
+  unpoisonAll(block->data.data(), block->data.capacity());
+  if (kept > 0) std::memcpy(storage.data(), block->data.data(), kept);
+  const size_t cleared = fillFrom < bytes ? fillFrom : bytes;
+  if (toMapping) {
+    // A mapping is zero from dirtyEnd on.
+    clearOld(storage.data(), dirtyEnd, kept, cleared);
+  } else if (cleared > kept && (flags & GMEM_ZEROINIT)) {
+    std::memset(storage.data() + kept, 0, cleared - kept);
+  }
+  block->data = std::move(storage);
+  block->size = bytes;
+  block->dirtyEnd = dirtyEnd;
+  poisonSpare(block->data.data(), block->size, block->data.capacity());
+  if (block->moveable) return handle;
+
+  // A fixed block's handle is its address: re-register it under the new one.
+  // Moving the node allocates nothing, and the room reserved above keeps the
+  // insertion from rehashing.
+  const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.data());
+  auto node = r.blocks.extract(keyOf(handle));
+  node.key() = key;
+  r.blocks.insert(std::move(node));
+  return reinterpret_cast<HGLOBAL>(key);
 }
 
 }  // namespace
@@ -240,7 +333,9 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
   block.moveable = (flags & GMEM_MOVEABLE) != 0;
   if (block.moveable && bytes > kAlwaysMoveBytes) {
     std::lock_guard<std::mutex> lock(r.mutex);
-    block.data = takeMapping(r, bytes);
+    block.data = takeMapping(r, bytes, block.dirtyEnd);
+    // A mapped block always comes zero-filled.
+    if (block.data) clearOld(block.data.data(), block.dirtyEnd, 0, bytes);
   } else {
     block.data = Storage::onHeap(bytes, (flags & GMEM_ZEROINIT) != 0);
   }
@@ -275,57 +370,39 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
   if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC)) return nullptr;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  Block* block = find(r, handle);
-  if (block == nullptr) return nullptr;
-  if (flags & kModify) return handle;
+  return reallocate(r, handle, bytes, flags, bytes);
+}
 
-  // A locked moveable block, and a fixed one, may move only when the caller
-  // allows it; otherwise only shrinking (in place) is possible.
-  const bool mayMove = block->moveable ? (block->lockCount == 0 || (flags & GMEM_MOVEABLE))
-                                       : (flags & GMEM_MOVEABLE) != 0;
-  if (!mayMove) {
-    if (bytes > block->size) return nullptr;
-    shrinkInPlace(*block, bytes);
-    return handle;
+HGLOBAL cssfilter_platform_global_append(HGLOBAL handle, size_t bytes, const void* tail,
+                                         size_t tailBytes, int* stored) {
+  if (stored != nullptr) *stored = 0;
+  if (tailBytes > bytes) return nullptr;
+  // The three services, counted (and failed) as if called one by one.
+  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC)) return nullptr;
+  Registry& r = registry();
+  std::unique_lock<std::mutex> lock(r.mutex);
+  const size_t fillFrom = bytes - tailBytes;
+  const HGLOBAL grown = reallocate(r, handle, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT, fillFrom);
+  if (grown == nullptr) return nullptr;
+  Block* block = find(r, grown);
+  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK) ||
+      (block->moveable && block->size == 0)) {
+    // Not locked, so not filled: the bytes left for the copy must read as
+    // zero like the rest of the growth.
+    if (tailBytes != 0) std::memset(block->data.data() + fillFrom, 0, tailBytes);
+    return grown;
   }
-  if (block->data.mapped()) return resizeMapping(*block, bytes) ? handle : nullptr;
-
-  // A fixed block is re-registered under its new address below; room for
-  // that entry is made first, so that running out of memory there cannot
-  // lose the block (nor let an exception out of a C function).
-  if (!block->moveable) {
-    try {
-      r.blocks.reserve(r.blocks.size() + 1);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
-
-  const size_t kept = bytes < block->size ? bytes : block->size;
-  const bool toMapping = block->moveable && bytes > kAlwaysMoveBytes;
-  Storage storage = toMapping ? takeMapping(r, bytes) : Storage::onHeap(bytes, false);
-  if (!storage) return nullptr;
-  // A fixed block is known by its address, which must not be a live handle.
-  if (!block->moveable && r.blocks.count(reinterpret_cast<uintptr_t>(storage.data())) != 0)
-    return nullptr;
-  unpoisonAll(block->data.data(), block->data.capacity());
-  if (kept > 0) std::memcpy(storage.data(), block->data.data(), kept);
-  // A mapping comes zero-filled.
-  if (!toMapping && bytes > kept && (flags & GMEM_ZEROINIT))
-    std::memset(storage.data() + kept, 0, bytes - kept);
-  block->data = std::move(storage);
-  block->size = bytes;
-  poisonSpare(block->data.data(), block->size, block->data.capacity());
-  if (block->moveable) return handle;
-
-  // A fixed block's handle is its address: re-register it under the new one.
-  // Moving the node allocates nothing, and the room reserved above keeps the
-  // insertion from rehashing.
-  const uintptr_t key = reinterpret_cast<uintptr_t>(block->data.data());
-  auto node = r.blocks.extract(keyOf(handle));
-  node.key() = key;
-  r.blocks.insert(std::move(node));
-  return reinterpret_cast<HGLOBAL>(key);
+  // Locked while the copy runs outside the registry's lock, as a caller's
+  // GlobalLock, copy and GlobalUnlock would be.
+  if (block->moveable) ++block->lockCount;
+  unsigned char* const data = block->data.data();
+  lock.unlock();
+  if (tailBytes != 0) std::memcpy(data + fillFrom, tail, tailBytes);
+  lock.lock();
+  if (Block* locked = find(r, grown); locked != nullptr && locked->lockCount > 0)
+    --locked->lockCount;
+  if (stored != nullptr) *stored = 1;
+  return grown;
 }
 
 void* GlobalLock(HGLOBAL handle) {
@@ -366,11 +443,12 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   // Free the storage outside the lock; the registry entry goes now.
   Storage storage = std::move(it->second.data);
   const size_t size = it->second.size;
+  const size_t dirtyEnd = it->second.dirtyEnd;
   r.blocks.erase(it);
   if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
     // Kept for the next large block; the mapping kept so far goes instead.
     std::swap(storage, r.spare);
-    r.spareDirty = size;
+    r.spareDirty = std::max(size, dirtyEnd);
     poisonSpare(r.spare.data(), 0, r.spare.capacity());
   }
   unpoisonAll(storage.data(), storage.capacity());

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/posix/filter_services.h"
 #include "platform/posix/readable_run.h"
 #include "platform/posix/win32_services.h"
 
@@ -85,15 +86,84 @@ size_t copyWithinPage(const void* p, void* out, size_t capacity) {
   return got == static_cast<ssize_t>(bytes) ? bytes : 0;
 }
 
+namespace {
+
+// The search behind IsBadStringPtrA: true when every byte up to and
+// including the first NUL, or up to maxBytes, is readable; length is then
+// the offset of that NUL, or maxBytes when there is none before it.
+bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
+  length = 0;
+  if (maxBytes == 0) return true;
+  if (p == nullptr) return false;
+  // Texts run to megabytes: probe a batch of pages with one call and then
+  // search them in place.  Only a batch with a bad page is searched page by
+  // page through copies, so that a terminator before the bad page still
+  // counts.  A text that outlasts its first batch is long: the mapping list
+  // then vouches for the rest of its anonymous memory at once, which costs
+  // far less than pinning each of its pages, and the probes go on after it.
+  // The list is read once per call at most: where it vouches for nothing
+  // (a file mapping, say) reading it again for every batch would only
+  // repeat the same answer.
+  const size_t page = pageSize();
+  const auto start = reinterpret_cast<uintptr_t>(p);
+  auto at = start;
+  size_t left = maxBytes;
+  bool listRead = false;
+  // The terminator lies offset bytes past at.
+  auto terminatorAt = [&](size_t offset) {
+    length = at - start + offset;
+    return true;
+  };
+  auto offsetOf = [](const void* hit, const char* base) {
+    return static_cast<size_t>(static_cast<const char*>(hit) - base);
+  };
+  while (left > 0) {
+    if (at >= kUserSpaceEnd) return false;
+    if (at != start && !listRead) {
+      listRead = true;
+      if (const uintptr_t runEnd = readableAnonymousRunEnd(at); runEnd > at) {
+        const size_t run = runEnd - at < left ? runEnd - at : left;
+        const auto* text = reinterpret_cast<const char*>(at);
+        if (const void* hit = std::memchr(text, 0, run)) return terminatorAt(offsetOf(hit, text));
+        at += run;
+        left -= run;
+        continue;
+      }
+    }
+    size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
+    if (span > left) span = left;
+    if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
+    const auto* text = reinterpret_cast<const char*>(at);
+    if (probePages(at, span, false)) {
+      if (const void* hit = std::memchr(text, 0, span)) return terminatorAt(offsetOf(hit, text));
+    } else {
+      char chunk[4096];
+      size_t searched = 0;
+      while (searched < span) {
+        const size_t want = span - searched < sizeof chunk ? span - searched : sizeof chunk;
+        const size_t got = copyWithinPage(text + searched, chunk, want);
+        if (got == 0) return false;
+        if (const void* hit = std::memchr(chunk, 0, got))
+          return terminatorAt(searched + offsetOf(hit, chunk));
+        searched += got;
+      }
+    }
+    at += span;
+    left -= span;
+  }
+  length = maxBytes;
+  return true;
+}
+
+}  // namespace
+
 }  // namespace cssfilter::platform::posix
 
 using cssfilter::platform::posix::copyWithinPage;
-using cssfilter::platform::posix::kBatchPages;
-using cssfilter::platform::posix::kUserSpaceEnd;
 using cssfilter::platform::posix::pageSize;
 using cssfilter::platform::posix::probePages;
 using cssfilter::platform::posix::rangeIsPlausible;
-using cssfilter::platform::posix::readableAnonymousRunEnd;
+using cssfilter::platform::posix::searchReadableText;
 
 extern "C" {
 
@@ -112,55 +182,15 @@ int IsBadWritePtr(void* p, size_t bytes) {
 }
 
 int IsBadStringPtrA(const char* p, size_t maxBytes) {
-  if (maxBytes == 0) return 0;
-  if (p == nullptr) return 1;
-  // Texts run to megabytes: probe a batch of pages with one call and then
-  // search them in place.  Only a batch with a bad page is searched page by
-  // page through copies, so that a terminator before the bad page still
-  // counts.  A text that outlasts its first batch is long: the mapping list
-  // then vouches for the rest of its anonymous memory at once, which costs
-  // far less than pinning each of its pages, and the probes go on after it.
-  // The list is read once per call at most: where it vouches for nothing
-  // (a file mapping, say) reading it again for every batch would only
-  // repeat the same answer.
-  const size_t page = pageSize();
-  const auto start = reinterpret_cast<uintptr_t>(p);
-  auto at = start;
-  size_t left = maxBytes;
-  bool listRead = false;
-  while (left > 0) {
-    if (at >= kUserSpaceEnd) return 1;
-    if (at != start && !listRead) {
-      listRead = true;
-      if (const uintptr_t runEnd = readableAnonymousRunEnd(at); runEnd > at) {
-        const size_t run = runEnd - at < left ? runEnd - at : left;
-        if (std::memchr(reinterpret_cast<const char*>(at), 0, run) != nullptr) return 0;
-        at += run;
-        left -= run;
-        continue;
-      }
-    }
-    size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
-    if (span > left) span = left;
-    if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
-    const auto* text = reinterpret_cast<const char*>(at);
-    if (probePages(at, span, false)) {
-      if (std::memchr(text, 0, span) != nullptr) return 0;
-    } else {
-      char chunk[4096];
-      size_t searched = 0;
-      while (searched < span) {
-        const size_t want = span - searched < sizeof chunk ? span - searched : sizeof chunk;
-        const size_t got = copyWithinPage(text + searched, chunk, want);
-        if (got == 0) return 1;
-        if (std::memchr(chunk, 0, got) != nullptr) return 0;
-        searched += got;
-      }
-    }
-    at += span;
-    left -= span;
-  }
-  return 0;
+  size_t length;
+  return cssfilter_platform_string_length(p, maxBytes, &length);
+}
+
+int cssfilter_platform_string_length(const char* p, size_t maxBytes, size_t* length) {
+  size_t found = 0;
+  const bool readable = searchReadableText(p, maxBytes, found);
+  if (length != nullptr) *length = found;
+  return readable ? 0 : 1;
 }
 
 int lstrlenW(const char16_t* text) {
