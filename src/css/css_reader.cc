@@ -69,7 +69,15 @@ inline bool CssReader::skippableAt(size_t pos) const {
   }
 }
 
-void CssReader::skipCommentsAndMarkers() {
+// Every comment and marker begins with "/", "<" or "-", and most chunks begin
+// with none of them: those are told apart here, without a call.
+inline void CssReader::skipCommentsAndMarkers() {
+  if (atEnd()) return;
+  const char c = text_[pos_];
+  if (c == '/' || c == '<' || c == '-') skipFromCandidate();
+}
+
+void CssReader::skipFromCandidate() {
   const size_t n = text_.size();
   while (n - pos_ >= 2 && text_[pos_] == '/' && text_[pos_ + 1] == '*') {
     // "/*/" does not close itself: the search starts after the opener.
