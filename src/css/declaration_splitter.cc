@@ -22,18 +22,18 @@ constexpr bool isValueByte(unsigned char c) {
   }
 }
 
-constexpr auto kNameByte = byteTable(isNameByte);
-constexpr auto kValueByte = byteTable(isValueByte);
-
-// What the byte loops do with a byte met outside a vector run.
+// What the byte loops do with a byte met outside a vector run.  The roles
+// are single bits and tested as such: a chain of equality tests on one
+// value is what compilers turn into a jump table, whose indirect jump is
+// predicted worse than these few branches.
 enum ByteRole : uint8_t {
-  kDrop,       // left out
-  kKeep,       // part of the name or value
-  kSpace,      // kept as one space once the value has begun
-  kColon,      // ends the name
-  kSemicolon,  // ends the pair
-  kBlockEnd,   // "}", which ends a block read in the text
-  kSkipCheck,  // in the text, a byte of "/*", "<!" or "-->" (see skipNear)
+  kDrop = 0,        // left out
+  kKeep = 1,        // part of the name or value
+  kSpace = 2,       // kept as one space once the value has begun
+  kColon = 4,       // ends the name
+  kSemicolon = 8,   // ends the pair
+  kBlockEnd = 16,   // "}", which ends a block read in the text
+  kSkipCheck = 32,  // in the text, a byte of "/*", "<!" or "-->" (see skipNear)
 };
 
 // In the text, "}" ends the block and control characters are left out; a
@@ -102,6 +102,10 @@ char* grow(std::string& buffer, size_t length, size_t& room) {
 
 #if defined(CSSFILTER_CSS_SSE2)
 namespace {
+
+// Whether a vector run may start at a byte.
+constexpr auto kNameByte = byteTable(isNameByte);
+constexpr auto kValueByte = byteTable(isValueByte);
 
 // Lanes holding name bytes: letters, digits, "-" and "*".
 inline unsigned nameLanes(__m128i v) {
@@ -172,15 +176,16 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
       std::memcpy(tail, b, n);
     }
   }
-  // Loads the 16 bytes at at into v; false where they are to go byte by byte.
-  auto vectorAt = [&](size_t at, __m128i& v) {
-    if constexpr (kInText) {
-      if (at + kLanes > n) return false;
-      v = simd::load(b + at);
-    } else {
-      v = at + kLanes <= n ? simd::load(b + at) : simd::load(tail + (at - tailStart));
-    }
+  // Whether the 16 bytes at at are to be loaded, and the load.  (A flag and
+  // a value rather than one call that fills a vector passed by reference,
+  // which kept the vector in memory, a store and a load on every step.)
+  auto loadable = [&](size_t at) {
+    if constexpr (kInText) return at + kLanes <= n;
     return true;
+  };
+  auto loadAt = [&](size_t at) {
+    if constexpr (kInText) return simd::load(b + at);
+    return at + kLanes <= n ? simd::load(b + at) : simd::load(tail + (at - tailStart));
   };
 #endif
   constexpr auto& nameRoles = kNameRole<kInText>;
@@ -196,8 +201,9 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
 #if defined(CSSFILTER_CSS_SSE2)
       // Vector copy only from a name byte on: the spaces and punctuation
       // between pairs would make it fail at once.
-      if (__m128i v; kNameByte[static_cast<unsigned char>(b[i])] && vectorAt(i, v)) {
+      if (kNameByte[static_cast<unsigned char>(b[i])] && loadable(i)) {
         if (kInText && nameLength + kSlack > nameRoom) name = grow(name_, nameLength, nameRoom);
+        const __m128i v = loadAt(i);
         const unsigned kept = simd::leadingSet(nameLanes(v));  // at least the byte at i
         simd::store(name + nameLength, v);
         nameLength += kept;
@@ -210,19 +216,19 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
       const auto c = static_cast<unsigned char>(b[i]);
       const uint8_t role = nameRoles[c];
       if (role == kDrop) {
-      } else if (role == kColon) {
+      } else if (role & kColon) {
         ++i;
         colon = true;
         break;
-      } else if (role == kSemicolon) {
+      } else if (role & kSemicolon) {
         nameLength = 0;
         pairStart = i + 1;
-      } else if (role == kKeep) {
+      } else if (role & kKeep) {
         if (kInText && nameLength + kSlack > nameRoom) name = grow(name_, nameLength, nameRoom);
         name[nameLength++] = static_cast<char>(c);
-      } else if (kInText && role == kBlockEnd) {
+      } else if (kInText && (role & kBlockEnd)) {
         return {i, true};
-      } else if (kInText && role == kSkipCheck && skipNear(b, start, i, n)) {
+      } else if (kInText && (role & kSkipCheck) && skipNear(b, start, i, n)) {
         return {pairStart, false};
       }
       ++i;
@@ -236,11 +242,11 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
     bool blockEnd = false;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
-      if (__m128i v;
-          (kValueByte[static_cast<unsigned char>(b[i])] || (valueLength != 0 && b[i] == ' ')) &&
-          vectorAt(i, v)) {
+      if ((kValueByte[static_cast<unsigned char>(b[i])] || (valueLength != 0 && b[i] == ' ')) &&
+          loadable(i)) {
         if (kInText && valueLength + kSlack > valueRoom)
           value = grow(value_, valueLength, valueRoom);
+        const __m128i v = loadAt(i);
         const unsigned kept = simd::leadingSet(valueLanes(v));  // at least the byte at i
         simd::store(value + valueLength, v);
         valueLength += kept;
@@ -250,18 +256,18 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
 #endif
       const auto c = static_cast<unsigned char>(b[i]);
       const uint8_t role = valueRoles[c];
-      if (role == kSemicolon) {
+      if (role & kSemicolon) {
         ++i;
         break;
       }
-      if (role == kKeep || (role == kSpace && valueLength != 0)) {
+      if ((role & kKeep) || ((role & kSpace) && valueLength != 0)) {
         if (kInText && valueLength + kSlack > valueRoom)
           value = grow(value_, valueLength, valueRoom);
-        value[valueLength++] = role == kKeep ? static_cast<char>(c) : ' ';
-      } else if (kInText && role == kBlockEnd) {
+        value[valueLength++] = (role & kKeep) ? static_cast<char>(c) : ' ';
+      } else if (kInText && (role & kBlockEnd)) {
         blockEnd = true;
         break;
-      } else if (kInText && role == kSkipCheck && skipNear(b, start, i, n)) {
+      } else if (kInText && (role & kSkipCheck) && skipNear(b, start, i, n)) {
         return {pairStart, false};
       }
       ++i;
