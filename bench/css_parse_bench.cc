@@ -6,8 +6,9 @@
 //              pairs and creates nothing (reader, selector lists, splitting,
 //              rules)
 //   split      the declaration splitter alone, over every block of the
-//              text as the reader gives it (collected beforehand), with a
-//              sink that takes the pairs and creates nothing
+//              text as the parser meets it (in the text; the rest of a
+//              block with a comment collected beforehand), with a sink that
+//              takes the pairs and creates nothing
 //   dispatch   the parse as the importer runs it, every pair validated and
 //              stored by the declaration dispatcher
 //
@@ -33,6 +34,7 @@ using cssfilter::css::CssReader;
 using cssfilter::css::DeclarationList;
 using cssfilter::css::DeclarationSink;
 using cssfilter::css::DeclarationSplitter;
+using cssfilter::css::InTextSplit;
 using cssfilter::css::LexerState;
 using cssfilter::css::Stylesheet;
 
@@ -80,29 +82,48 @@ void parse(benchmark::State& state, const std::string& text) {
 }
 
 void split(benchmark::State& state, const std::string& text) {
-  // The blocks as the parser meets them: raw where the reader can give
-  // them so, each with that flag.
-  std::vector<std::pair<std::string, bool>> blocks;
-  CssReader reader(text);
-  reader.setRawBlocks(true);
-  do {
-    reader.nextChunk();
-    if (reader.state() == LexerState::kBlockEnd) {
-      if (!reader.chunk().empty()) blocks.emplace_back(reader.chunk(), reader.chunkIsRaw());
+  // The blocks as the parser meets them: where each one's content starts in
+  // the text, and for a block that holds a comment or marker the position
+  // the in-text split stops at and the rest of the block as the reader
+  // collects it from there.
+  struct Block {
+    size_t start;
+    bool complete;
+    std::string rest;
+  };
+  std::vector<Block> blocks;
+  {
+    auto none = [](DeclarationList&, std::string_view, std::string_view) {};
+    CssReader reader(text);
+    DeclarationSplitter splitter;
+    DeclarationList list;
+    do {
+      reader.nextChunk();
+      if (reader.state() != LexerState::kSelectors && reader.state() != LexerState::kAtRule)
+        continue;
+      if (!reader.openBlock()) break;
+      const size_t start = reader.position();
+      const InTextSplit inText = splitter.splitInText(text, start, list, DeclarationSink(none));
+      if (inText.complete) {
+        reader.closeBlockAt(inText.end);
+        blocks.push_back({start, true, {}});
+      } else {
+        reader.collectBlockFrom(inText.end);
+        blocks.push_back({start, false, std::string(reader.chunk())});
+      }
       reader.setState(LexerState::kBetweenRules);
-    }
-  } while (!reader.atEnd());
+    } while (!reader.atEnd());
+  }
 
   size_t pairs = 0;
   auto count = [&pairs](DeclarationList&, std::string_view, std::string_view) { ++pairs; };
   DeclarationSplitter splitter;
   DeclarationList list;
   for (auto _ : state) {
-    for (const auto& [block, raw] : blocks) {
-      if (raw)
-        splitter.splitRaw(block, list, DeclarationSink(count));
-      else
-        splitter.split(block, list, DeclarationSink(count));
+    for (const Block& block : blocks) {
+      const InTextSplit inText =
+          splitter.splitInText(text, block.start, list, DeclarationSink(count));
+      if (!inText.complete) splitter.split(block.rest, list, DeclarationSink(count));
     }
     benchmark::DoNotOptimize(pairs);
   }

@@ -69,7 +69,15 @@ inline bool CssReader::skippableAt(size_t pos) const {
   }
 }
 
-void CssReader::skipCommentsAndMarkers() {
+// Every comment and marker begins with "/", "<" or "-", and most chunks begin
+// with none of them: those are told apart here, without a call.
+inline void CssReader::skipCommentsAndMarkers() {
+  if (atEnd()) return;
+  const char c = text_[pos_];
+  if (c == '/' || c == '<' || c == '-') skipFromCandidate();
+}
+
+void CssReader::skipFromCandidate() {
   const size_t n = text_.size();
   while (n - pos_ >= 2 && text_[pos_] == '/' && text_[pos_ + 1] == '*') {
     // "/*/" does not close itself: the search starts after the opener.
@@ -122,21 +130,6 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
 #endif
   const auto& cls = kPrelude ? kPreludeClass : kBlockClass;
   while (pos < n && cls[static_cast<unsigned char>(b[pos])] == kPlain) ++pos;
-  return pos;
-}
-
-// The end of a block that may be taken raw: the first "}" at or after pos,
-// or n.  Stops early, at a position that is not a "}", where something may
-// have to be skipped ("/*", "<!", "-->"; near the end of the text any "/",
-// "<" or "-"), so the caller falls back to collecting.  Control characters
-// do not stop it: the raw chunk keeps them for its reader to leave out.
-size_t findRawBlockEnd(const char* b, size_t pos, size_t n) {
-#if defined(CSSFILTER_CSS_SSE2)
-  pos = skipPlainBlocks(b, pos, n, [](__m128i v0, __m128i v1, __m128i v2) {
-    return _mm_or_si128(simd::eq(v0, '}'), simd::skipStarts(v0, v1, v2));
-  });
-#endif
-  while (pos < n && b[pos] != '}' && b[pos] != '/' && b[pos] != '<' && b[pos] != '-') ++pos;
   return pos;
 }
 
@@ -196,20 +189,32 @@ void CssReader::collect() {
   pos_ = pos;
 }
 
-bool CssReader::takeRawBlock() {
-  const size_t n = text_.size();
-  const size_t end = findRawBlockEnd(text_.data(), pos_, n);
-  if (end < n && text_[end] != '}') return false;
-  const std::string_view block = text_.substr(pos_, end - pos_);
-  // Collecting keeps every byte that is not a control character; a block
-  // of nothing else collects to nothing.
-  size_t kept = 0;
-  while (kept < block.size() && isCssControl(static_cast<unsigned char>(block[kept]))) ++kept;
-  view_ = kept == block.size() ? std::string_view() : block;
-  viewed_ = true;
-  raw_ = true;
-  pos_ = end;
+bool CssReader::openBlock() {
+  while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  if (atEnd()) return false;
+  skipCommentsAndMarkers();
   return true;
+}
+
+bool CssReader::closeBlockAt(size_t end) {
+  // Collecting keeps every byte that is not a control character.
+  size_t kept = pos_;
+  while (kept < end && isCssControl(static_cast<unsigned char>(text_[kept]))) ++kept;
+  pos_ = end;
+  endBlock();
+  return kept < end;
+}
+
+void CssReader::collectBlockFrom(size_t from) {
+  chunk_.clear();
+  pos_ = from;
+  readBlock();
+  endBlock();
+}
+
+void CssReader::endBlock() {
+  state_ = LexerState::kBlockEnd;
+  if (!atEnd()) ++pos_;  // past the "}"
 }
 
 void CssReader::readPrelude() { collect<true>(); }
@@ -218,7 +223,6 @@ void CssReader::readBlock() { collect<false>(); }
 void CssReader::nextChunk() {
   chunk_.clear();
   viewed_ = false;
-  raw_ = false;
   while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
 
   while (!atEnd()) {
@@ -248,9 +252,8 @@ void CssReader::nextChunk() {
     }
     if (state_ == LexerState::kSelectors || state_ == LexerState::kAtRule) {
       chunk_.clear();
-      if (!rawBlocks_ || !takeRawBlock()) readBlock();
-      state_ = LexerState::kBlockEnd;
-      if (!atEnd()) ++pos_;  // past the "}"
+      readBlock();
+      endBlock();
       return;
     }
     return;  // kBlockEnd: the caller has not taken the block yet

@@ -20,12 +20,12 @@
 // The reader views the caller's text (it must outlive the reader) and reuses
 // one chunk buffer, so reading allocates only while that buffer grows; a
 // chunk whose kept bytes are one run of the text (most preludes) is not
-// copied but viewed.  With
-// raw blocks allowed, a block that holds no comment and no HTML marker is
-// not copied at all: chunk() views the text itself, control characters
-// included, and chunkIsRaw() tells the caller to leave those out.  Every
-// parse owns its reader: parses on different threads share nothing.  Not
-// thread-safe itself.
+// copied but viewed.  A caller that can read a block's bytes in the text
+// itself (the parser's declaration splitter) takes blocks in steps instead:
+// openBlock(), its own pass from position(), then closeBlockAt() or, where
+// the block holds something to skip, collectBlockFrom().  Every parse owns
+// its reader: parses on different threads share nothing.  Not thread-safe
+// itself.
 #ifndef CSSFILTER_CSS_CSS_READER_H_
 #define CSSFILTER_CSS_CSS_READER_H_
 
@@ -69,26 +69,42 @@ class CssReader {
   // The chunk read last; valid until the next call of nextChunk().
   std::string_view chunk() const { return viewed_ ? view_ : std::string_view(chunk_); }
 
-  // Lets nextChunk() give blocks raw (see above).  Off at construction.
-  void setRawBlocks(bool allowed) { rawBlocks_ = allowed; }
-  // True when chunk() is a raw block: the text as it stands, whose control
-  // characters the filtered chunk would not hold.  Such a chunk is empty
-  // when the block holds nothing else.
-  bool chunkIsRaw() const { return raw_; }
+  // The text being read.
+  std::string_view text() const { return text_; }
+
+  // Reading a block in steps, in the state kSelectors or kAtRule (right
+  // after the prelude that ended at "{").  openBlock() moves the cursor over
+  // the white space, comments and markers in front of the block's content,
+  // as nextChunk() would; it gives false, with the state unchanged, where
+  // the text ends first, as nextChunk() then reads no chunk.  Then the
+  // caller reads the content from position(): up to the first "}" or the
+  // end of the text, where nothing is to be skipped before.
+  bool openBlock();
+  // Ends the block read in the text up to end (the position of its "}", or
+  // the text's size): the state becomes kBlockEnd and the cursor moves past
+  // the "}".  True when the content holds a byte other than a control
+  // character, that is when the collected chunk would not be empty.
+  bool closeBlockAt(size_t end);
+  // Collects the rest of the block into chunk(), from the position from
+  // (between position() and the block's end, with nothing to be skipped in
+  // front of it) on, as nextChunk() would have collected it from there, and
+  // ends the block as closeBlockAt() does.
+  void collectBlockFrom(size_t from);
 
  private:
   // Moves the cursor over comments ("/*" to the first "*/" after it, or to
   // the end), then over one "<!--" and one "-->" when at least five bytes
   // remain.
   void skipCommentsAndMarkers();
+  // skipCommentsAndMarkers() for a cursor at a "/", "<" or "-".
+  void skipFromCandidate();
   // True when skipCommentsAndMarkers() would move at pos.
   bool skippableAt(size_t pos) const;
 
   void readPrelude();
   void readBlock();
-  // Takes the block at the cursor as a raw chunk when nothing in it is to
-  // be skipped; false, with nothing moved, otherwise.
-  bool takeRawBlock();
+  // Moves the cursor past the "}" of the block just read, if any.
+  void endBlock();
   template <bool kPrelude>
   void collect();
 
@@ -96,12 +112,10 @@ class CssReader {
   size_t pos_ = 0;
   LexerState state_ = LexerState::kBetweenRules;
   std::string chunk_;
-  // The chunk as a view of the text, when viewed_: a raw block, or a chunk
-  // whose kept bytes are one run of the text.
+  // The chunk as a view of the text, when viewed_: a chunk whose kept
+  // bytes are one run of the text.
   std::string_view view_;
   bool viewed_ = false;
-  bool rawBlocks_ = false;
-  bool raw_ = false;
 };
 
 }  // namespace cssfilter::css

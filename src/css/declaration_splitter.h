@@ -15,6 +15,7 @@
 #ifndef CSSFILTER_CSS_DECLARATION_SPLITTER_H_
 #define CSSFILTER_CSS_DECLARATION_SPLITTER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,20 +48,41 @@ class DeclarationSink {
   void (*call_)(void*, DeclarationList&, std::string_view, std::string_view);
 };
 
+// Where splitInText() stopped.
+struct InTextSplit {
+  // complete: the position of the block's "}", or the text's size where the
+  // text ends first.  Otherwise: where the pair in progress starts, for the
+  // caller to go on from.
+  size_t end;
+  bool complete;
+};
+
 class DeclarationSplitter {
  public:
   // Hands every complete pair of block, in order, to sink together with
   // list.  The splitter's buffers are reused from call to call.
   void split(std::string_view block, DeclarationList& list, DeclarationSink sink);
 
-  // The same for a raw block (CssReader::chunkIsRaw()): control characters
-  // are left out, as the filtered block would not hold them, instead of
-  // counting tabs and line breaks as white space.
-  void splitRaw(std::string_view block, DeclarationList& list, DeclarationSink sink);
+  // The same for the block whose content starts at text[start], read in the
+  // text itself, so that its bytes need not be found and collected first:
+  // the block ends at the first "}" at or after start, or at the end of the
+  // text, and control characters are left out, as the reader's collected
+  // chunk would not hold them (tabs and line breaks do not count as white
+  // space).  Needs start <= text.size(); reads nothing outside text.
+  //
+  // Where the block may hold something the reader skips ("/*", "<!" or
+  // "-->") the split stops short: every pair before the one in progress has
+  // then been handed on, none after, and end tells where the pair in
+  // progress starts.  The rest of the block, collected by the reader from
+  // there and given to split(), yields the pairs the whole collected block
+  // would have yielded after those.
+  InTextSplit splitInText(std::string_view text, size_t start, DeclarationList& list,
+                          DeclarationSink sink);
 
  private:
-  template <bool kRaw>
-  void splitBlock(std::string_view block, DeclarationList& list, DeclarationSink sink);
+  template <bool kInText>
+  InTextSplit splitFrom(const char* b, size_t start, size_t n, DeclarationList& list,
+                        DeclarationSink sink);
 
   std::string name_;
   std::string value_;

@@ -7,6 +7,29 @@
 #include "css/style_factory.h"
 
 namespace cssfilter::css {
+namespace {
+
+// Hands the pairs of the block opened at the reader's cursor to sink and
+// ends the block; true when the block is not empty (it holds a byte other
+// than a control character).  Each byte of a block is read once: the
+// splitter cuts the pairs in the text itself and finds the block's end on
+// the way.  Only where it meets something the reader skips does the reader
+// collect the rest of the block, from the start of the pair in progress, for
+// the splitter to cut; the pairs before that were complete and handed on.
+bool splitBlock(CssReader& reader, DeclarationSplitter& splitter, DeclarationList& declarations,
+                DeclarationSink sink) {
+  const size_t start = reader.position();
+  const InTextSplit inText = splitter.splitInText(reader.text(), start, declarations, sink);
+  if (inText.complete) return reader.closeBlockAt(inText.end);
+  reader.collectBlockFrom(inText.end);
+  const std::string_view rest = reader.chunk();
+  splitter.split(rest, declarations, sink);
+  // A pair handed on before the rest ended at a ";", which the collected
+  // block would hold.
+  return inText.end > start || !rest.empty();
+}
+
+}  // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink) {
   if (text.empty() || CssReader::looksLikeHtml(text)) return -1;
@@ -33,7 +56,6 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   sheet.reserve(sheet.rules().size() +
                 std::min(text.size() / kBytesPerRuleGuess, kMostRulesReserved));
 
-  reader.setRawBlocks(true);
   reader.setState(LexerState::kBetweenRules);
   do {
     reader.nextChunk();
@@ -41,16 +63,12 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
       case LexerState::kSelectors:
         selectors.clear();
         haveSelectors = selectorBuilder.build(reader.chunk(), selectors);
-        break;
-      case LexerState::kBlockEnd: {
-        const bool haveDeclarations = !reader.chunk().empty();
+        [[fallthrough]];
+      case LexerState::kAtRule: {
+        // The prelude ended at "{": the block follows.
+        if (!reader.openBlock()) break;
         declarations.clear();
-        if (haveDeclarations) {
-          if (reader.chunkIsRaw())
-            splitter.splitRaw(reader.chunk(), declarations, sink);
-          else
-            splitter.split(reader.chunk(), declarations, sink);
-        }
+        const bool haveDeclarations = splitBlock(reader, splitter, declarations, sink);
         // The rule takes the elements into a block of exactly their
         // size; the lists keep their capacity for the next rule.
         if (haveSelectors && haveDeclarations)
@@ -62,7 +80,7 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
         break;
       }
       case LexerState::kBetweenRules:
-      case LexerState::kAtRule:
+      case LexerState::kBlockEnd:
         break;
     }
   } while (!reader.atEnd());

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -319,74 +322,177 @@ TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
   }
 }
 
-// The vector loads near the end of a block must stay inside it: each block
-// here fills an allocation of exactly its size (AddressSanitizer reports a
-// byte read past it), with a pair ending at its last byte.
-TEST(DeclarationSplitter, ReadsNothingPastTheEndOfABlock) {
+// The vector loads near the end of a block must stay inside it, and in the
+// text near the end of the text: each text here fills an allocation of
+// exactly its size (AddressSanitizer reports a byte read past it), with a
+// pair ending at its last byte.
+TEST(DeclarationSplitter, ReadsNothingPastTheEnd) {
   const std::string pattern = "color:#336699;  margin-top: 12px 1em;x:y";
   DeclarationSplitter splitter;
   for (size_t n = 1; n <= pattern.size(); ++n) {
     const std::string_view text(pattern.data() + pattern.size() - n, n);
     std::unique_ptr<char[]> exact(new char[n]);
     std::memcpy(exact.get(), text.data(), n);
-    Recorder recorder;
+    const std::string_view block(exact.get(), n);
+    Recorder filtered;
     DeclarationList list;
-    splitter.splitRaw(std::string_view(exact.get(), n), list, DeclarationSink(recorder));
-    EXPECT_EQ(recorder.pairs, referenceSplit(text)) << text;
+    splitter.split(block, list, DeclarationSink(filtered));
+    EXPECT_EQ(filtered.pairs, referenceSplit(text)) << text;
+    Recorder inText;
+    const InTextSplit result = splitter.splitInText(block, 0, list, DeclarationSink(inText));
+    EXPECT_TRUE(result.complete) << text;
+    EXPECT_EQ(result.end, n) << text;
+    EXPECT_EQ(inText.pairs, referenceSplit(text)) << text;
   }
 }
 
-// Every chunk of text as "state|pairs", the blocks cut by the splitter, read
-// with or without raw blocks.
-Strings chunksOf(const std::string& text, bool rawBlocks, int* rawSeen = nullptr) {
-  CssReader reader(text);
-  reader.setRawBlocks(rawBlocks);
+// A block split in the text ends at its "}" or the text's end, or stops at
+// the pair in progress where it may hold a comment or marker.
+struct InTextCase {
+  const char* name;
+  std::string text;  // the block's content starts after the first "{"
+  Strings pairs;
+  bool complete;
+  size_t end;
+};
+
+void PrintTo(const InTextCase& c, std::ostream* os) { *os << c.name; }
+
+class InTextSplitTest : public ::testing::TestWithParam<InTextCase> {};
+
+TEST_P(InTextSplitTest, EndsAtTheBraceOrStopsAtTheSkip) {
+  const InTextCase& c = GetParam();
   DeclarationSplitter splitter;
-  Strings out;
-  auto record = [&out](DeclarationList&, std::string_view n, std::string_view v) {
-    out.back() += std::string(n) + "=" + std::string(v) + ";";
-  };
+  Recorder recorder;
   DeclarationList list;
+  const InTextSplit result =
+      splitter.splitInText(c.text, c.text.find('{') + 1, list, DeclarationSink(recorder));
+  EXPECT_EQ(recorder.pairs, c.pairs);
+  EXPECT_EQ(result.complete, c.complete);
+  EXPECT_EQ(result.end, c.end);
+}
+
+// "x" repeated: long enough runs to put what follows at every lane of a
+// 16-byte load.
+std::string xs(size_t n) { return std::string(n, 'x'); }
+
+const InTextCase kInTextCases[] = {
+    {"EndsAtBrace", "p{a:b;c:d}x:y", {"a=b", "c=d"}, true, 9},
+    {"TextEndsInBlock", "p{a:b;c:d", {"a=b", "c=d"}, true, 9},
+    {"EmptyBlock", "p{}", {}, true, 2},
+    {"NothingAfterBrace", "p{", {}, true, 2},
+    {"BraceInsideQuotes", "p{a:'x}y';c:d}", {"a='x"}, true, 6},
+    {"ControlsLeftOut", "p{\ta\n:\x01" "b\tc\x7f;\r\n d :e}", {"a=bc", "d=e"}, true, 19},
+    {"LongValueEndsAtBrace", "p{a:" + xs(40) + "}", {"a=" + xs(40)}, true, 44},
+    {"CommentAfterPair", "p{a:b;/*x*/c:d}", {"a=b"}, false, 6},
+    {"CommentInName", "p{a:b;c/*x*/d:e}", {"a=b"}, false, 6},
+    {"CommentInValue", "p{a:b/*x*/c}", {}, false, 2},
+    {"CommentAtStart", "p{/*x*/a:b}", {}, false, 2},
+    {"MarkerOpenInValue", "p{a:b;c:d<!--e}", {"a=b"}, false, 6},
+    {"BangAfterLessThan", "p{a:b<!x}", {}, false, 2},
+    {"MarkerCloseInName", "p{a:b;c-->:d}", {"a=b"}, false, 6},
+    {"MarkerCloseAfterLongValue", "p{a:b;c:" + xs(14) + "-->;d:e}", {"a=b"}, false, 6},
+    {"MarkerCloseAfterLongName", "p{a:b;" + xs(14) + "-->:c}", {"a=b"}, false, 6},
+    {"CommentAfterLongValue", "p{a:" + xs(15) + "/*x*/;b:c}", {}, false, 2},
+    // Alone these bytes start nothing the reader skips.
+    {"LoneSlashAndStar", "p{a:b/c *d;e/f:g}", {"a=b/c d", "ef=g"}, true, 16},
+    {"LoneMarkerBytes", "p{a:b<c>d-e->f}", {"a=bcd-e-f"}, true, 14},
+    {"SlashAtTextEnd", "p{a:b;/", {"a=b"}, true, 7},
+    {"LessThanAtTextEnd", "p{a:b<", {"a=b"}, true, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Splitter, InTextSplitTest, ::testing::ValuesIn(kInTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The parse taken the plain way, to compare the parser with: the reader
+// collects every block into a chunk (its rules pinned by the reader's own
+// tests) and the splitter cuts that; a rule for each block after a selector
+// prelude when both were non-empty.
+struct PlainParse {
+  Strings rules;
+  Strings pairs;
+};
+
+PlainParse parseByCollecting(std::string_view text) {
+  PlainParse out;
+  if (text.empty() || CssReader::looksLikeHtml(text)) return out;
+  CssReader reader(text);
+  SelectorListBuilder builder;
+  DeclarationSplitter splitter;
+  Recorder recorder;
+  SelectorList selectors;
+  bool haveSelectors = false;
+  reader.setState(LexerState::kBetweenRules);
   do {
     reader.nextChunk();
-    const std::string_view chunk = reader.chunk();
-    out.push_back(std::to_string(static_cast<int>(reader.state())) + "|" +
-                  (chunk.empty() ? "empty" : "") + "|");
-    if (reader.state() == LexerState::kBlockEnd) {
-      if (reader.chunkIsRaw() && rawSeen != nullptr) ++*rawSeen;
-      if (reader.chunkIsRaw())
-        splitter.splitRaw(chunk, list, DeclarationSink(record));
-      else
-        splitter.split(chunk, list, DeclarationSink(record));
+    if (reader.state() == LexerState::kSelectors) {
+      selectors.clear();
+      haveSelectors = builder.build(reader.chunk(), selectors);
+    } else if (reader.state() == LexerState::kBlockEnd) {
+      DeclarationList list;
+      splitter.split(reader.chunk(), list, DeclarationSink(recorder));
+      if (haveSelectors && !reader.chunk().empty()) {
+        std::string rule;
+        for (const auto& selector : selectors)
+          rule.append("[").append(selector->selectorText()).append("]");
+        out.rules.push_back(rule + ":" + std::to_string(list.size()));
+      }
+      haveSelectors = false;
       reader.setState(LexerState::kBetweenRules);
-    } else {
-      out.back() += std::string(chunk);
     }
   } while (!reader.atEnd());
+  out.pairs = std::move(recorder.pairs);
   return out;
 }
 
-// A block without comments or markers is split from the text itself, its
-// control characters left out by the splitter instead of the reader: the
-// pairs, and whether a block is empty, must come out the same.
-TEST(RawBlocks, SplitLikeFilteredBlocksOnRandomText) {
-  const std::string alphabet = "a-*:;{} \t\n\r\x01\x7f#./!<>e9'\"";
+void expectParsedAsCollected(const std::string& text) {
+  Stylesheet sheet;
+  Recorder recorder;
+  parseStyleSheet(text, sheet, DeclarationSink(recorder));
+  const PlainParse expected = parseByCollecting(text);
+  ASSERT_EQ(describeRules(sheet), expected.rules) << "text: " << text;
+  ASSERT_EQ(recorder.pairs, expected.pairs) << "text: " << text;
+}
+
+// The parser splits blocks in the text and collects only the rest of a
+// block that holds a comment or marker: the pairs, each handed on once, and
+// the rules must come out as if every block had been collected.
+TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomText) {
+  const std::string alphabet = "a-*:;{} \t\n\r\x01\x7f#./!<>e9'\",@";
   std::mt19937 rng(11);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  // Long enough texts for the vector scan, not only its byte-wise tail.
+  // Long enough texts for the vector runs, not only the byte loops.
   std::uniform_int_distribution<size_t> length(1, 200);
-  int rawSeen = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string text(length(rng), ' ');
     for (char& c : text) c = alphabet[pick(rng)];
-    ASSERT_EQ(chunksOf(text, true, &rawSeen), chunksOf(text, false)) << "text: " << text;
+    expectParsedAsCollected(text);
   }
-  EXPECT_GT(rawSeen, 10000);  // the raw path was really taken
-  // Blocks of plain declarations, where the raw path is taken.
-  const std::string sheet = "p {\n  color: red;\n\tmargin:\t0 1px\r\n}\nq{\n}\n.a { b: c }";
-  rawSeen = 0;
-  EXPECT_EQ(chunksOf(sheet, true, &rawSeen), chunksOf(sheet, false));
-  EXPECT_EQ(rawSeen, 3);
+  // Pairs far longer than the splitter's buffers start out.
+  expectParsedAsCollected("p{" + xs(300) + ":" + xs(5000) + " y;z:" + xs(70000) + "}");
+  // Plain declarations, long runs, and comments and markers at and around
+  // every lane of a load.
+  for (size_t k = 0; k < 20; ++k) {
+    for (const char* skip : {"/*c*/", "<!--", "-->", "<!", "/", "-"}) {
+      expectParsedAsCollected("p {\n  color: red;\n\tmargin:\t0 1px\r\n}\nq{\n}\n.a{b:" + xs(k) +
+                              skip + "d;e:f}r{" + xs(k) + skip + ":g;h:i}");
+    }
+  }
+}
+
+TEST(InTextBlocks, ParseLikeCollectedBlocksOnCorpus) {
+  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".css") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    expectParsedAsCollected(buffer.str());
+    ++files;
+  }
+  if (files == 0) GTEST_SKIP() << "no style sheets in " << dir;
 }
 
 }  // namespace
