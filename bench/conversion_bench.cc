@@ -10,12 +10,8 @@
 // cleanly (exit 0, a note on stderr) when the corpus is absent.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,25 +19,14 @@
 #include "css/stylesheet.h"
 #include "import/converters.h"
 #include "import/record_block_writer.h"
+#include "support/corpus_sheets.h"
 
 namespace {
 
 std::string loadCorpus() {
-  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
-  std::error_code ec;
-  std::vector<std::filesystem::path> paths;
-  if (!std::filesystem::is_directory(dir, ec)) return {};
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.path().extension() == ".css") paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
   std::string all;
-  for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    all += buffer.str();
-  }
+  for (const auto& sheet : cssfilter::testing::readCorpusSheets(CSSFILTER_CORPUS_DIR))
+    all += sheet.text;
   return all;
 }
 

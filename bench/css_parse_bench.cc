@@ -15,11 +15,7 @@
 // Skips cleanly (exit 0, a note on stderr) when the corpus is absent.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +23,7 @@
 #include "css/css_reader.h"
 #include "css/declaration_splitter.h"
 #include "css/parser.h"
+#include "support/corpus_sheets.h"
 
 namespace {
 
@@ -37,22 +34,6 @@ using cssfilter::css::DeclarationSplitter;
 using cssfilter::css::InTextSplit;
 using cssfilter::css::LexerState;
 using cssfilter::css::Stylesheet;
-
-std::vector<std::pair<std::string, std::string>> loadCorpus() {
-  std::vector<std::pair<std::string, std::string>> files;
-  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.path().extension() != ".css") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    files.emplace_back(entry.path().stem().string(), buffer.str());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 void lex(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
@@ -145,15 +126,16 @@ void dispatch(benchmark::State& state, const std::string& text) {
 
 int main(int argc, char** argv) {
   // Registered benchmarks keep references into files: it lives until exit.
-  static std::vector<std::pair<std::string, std::string>> files = loadCorpus();
+  static std::vector<cssfilter::testing::CorpusSheet> files =
+      cssfilter::testing::readCorpusSheets(CSSFILTER_CORPUS_DIR);
   if (files.empty()) {
     std::fprintf(stderr, "css_parse_bench: no corpus at %s, nothing to measure\n",
                  CSSFILTER_CORPUS_DIR);
     return 0;
   }
   std::string all;
-  for (const auto& file : files) all += file.second;
-  files.emplace_back("all", std::move(all));
+  for (const auto& file : files) all += file.text;
+  files.push_back({"all", std::move(all)});
 
   for (const auto& [name, text] : files) {
     const std::string& body = text;

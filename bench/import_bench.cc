@@ -13,13 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cssfilter/cssfilter.h"
+#include "support/corpus_sheets.h"
 
 namespace {
 
@@ -32,21 +31,12 @@ std::string distinctSelectors(int count) {
   return css;
 }
 
+// The texts of the corpus sheets, in file-name order.
 std::vector<std::string> corpusSheets() {
-  std::vector<std::string> sheets;
-  std::error_code ec;
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(CSSFILTER_CORPUS_DIR, ec)) {
-    if (entry.path().extension() == ".css") paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    sheets.push_back(text.str());
-  }
-  return sheets;
+  std::vector<std::string> texts;
+  for (auto& sheet : cssfilter::testing::readCorpusSheets(CSSFILTER_CORPUS_DIR))
+    texts.push_back(std::move(sheet.text));
+  return texts;
 }
 
 void importLoop(benchmark::State& state, const std::string& css) {

@@ -6,11 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "css/declaration_splitter.h"
 #include "css/property_registry.h"
 #include "css/selector_list_builder.h"
+#include "support/corpus_sheets.h"
 
 namespace cssfilter::css {
 namespace {
@@ -481,18 +479,12 @@ TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomText) {
 }
 
 TEST(InTextBlocks, ParseLikeCollectedBlocksOnCorpus) {
-  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".css") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    expectParsedAsCollected(buffer.str());
-    ++files;
+  const auto sheets = cssfilter::testing::readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  if (sheets.empty()) GTEST_SKIP() << "no style sheets at " << CSSFILTER_CORPUS_DIR;
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    expectParsedAsCollected(sheet.text);
   }
-  if (files == 0) GTEST_SKIP() << "no style sheets in " << dir;
 }
 
 }  // namespace

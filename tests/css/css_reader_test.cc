@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/corpus_sheets.h"
 
 namespace cssfilter::css {
 namespace {
@@ -218,19 +217,10 @@ TEST(CssReader, AgreesWithByteByByteRulesOnRandomText) {
 }
 
 TEST(CssReader, AgreesWithByteByByteRulesOnCorpus) {
-  const std::filesystem::path dir = CSSFILTER_CORPUS_DIR;
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".css") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    EXPECT_EQ(readAll(text), referenceReadAll(text)) << entry.path();
-    ++files;
-  }
-  if (files == 0) GTEST_SKIP() << "no style sheets in " << dir;
+  const auto sheets = cssfilter::testing::readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  if (sheets.empty()) GTEST_SKIP() << "no style sheets at " << CSSFILTER_CORPUS_DIR;
+  for (const auto& sheet : sheets)
+    EXPECT_EQ(readAll(sheet.text), referenceReadAll(sheet.text)) << sheet.name;
 }
 
 }  // namespace

@@ -3,32 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "record_block_decoder.h"
+#include "support/corpus_sheets.h"
 
 namespace import_test {
 namespace {
 
-std::vector<std::filesystem::path> corpusFiles() {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(CSSFILTER_CORPUS_DIR, ec)) {
-    if (entry.path().extension() == ".css") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cssfilter::testing::readCorpusSheets;
 
 void expectWellFormed(const ImportOutcome& out) {
   ASSERT_EQ(out.status, 0);
@@ -48,31 +31,33 @@ void expectWellFormed(const ImportOutcome& out) {
 }
 
 TEST(ImportCorpus, EverySheetDecodesCleanly) {
-  const auto files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.filename().string());
-    const std::string css = readFile(file);
+  const auto sheets = readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
     ImportOutcome out;
-    ASSERT_NO_THROW(out = importCss(css));
+    ASSERT_NO_THROW(out = importCss(sheet.text));
     expectWellFormed(out);
   }
 }
 
 TEST(ImportCorpus, ConcatenatedSheetsDecodeCleanly) {
-  const auto files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;
+  const auto sheets = readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;
   std::string all;
-  for (const auto& file : files) all += readFile(file) + "\n";
+  for (const auto& sheet : sheets) all += sheet.text + "\n";
   ImportOutcome out;
   ASSERT_NO_THROW(out = importCss(all));
   expectWellFormed(out);
 }
 
 TEST(ImportCorpus, NormalizeBoldElements) {
-  const auto path = std::filesystem::path(CSSFILTER_CORPUS_DIR) / "normalize.css-8.0.1.normalize.css";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus absent";
-  const auto out = importCss(readFile(path));
+  const auto sheets = readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  const auto normalize = std::find_if(sheets.begin(), sheets.end(), [](const auto& sheet) {
+    return sheet.name == "normalize.css-8.0.1.normalize";
+  });
+  if (normalize == sheets.end()) GTEST_SKIP() << "corpus absent";
+  const auto out = importCss(normalize->text);
   ASSERT_EQ(out.status, 0);
   for (const char* name : {"b", "strong"}) {
     const Record& r = out.record(name);
