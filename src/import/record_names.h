@@ -8,8 +8,9 @@
 // one name only through the code page (bytes it cannot map, or maps onto
 // ASCII), so names are compared as UTF-16 bytes, through a NameIndex, once
 // the first non-ASCII text has a record; the ASCII names created before it
-// enter the index at that moment, found by their flags.  Real-world sheets are ASCII and never pay
-// for the index.  Not thread-safe; one belongs to one import.
+// enter the index at that moment, found by their flags.  Real-world sheets
+// are ASCII and never pay for the index.  Not thread-safe; one belongs to
+// one import.
 #ifndef CSSFILTER_IMPORT_RECORD_NAMES_H_
 #define CSSFILTER_IMPORT_RECORD_NAMES_H_
 

@@ -256,6 +256,23 @@ bool resizeMapping(Block& block, size_t bytes, size_t fillFrom) {
   return fits;
 }
 
+// Takes one lock on block, as GlobalLock does; false when there is nothing
+// to lock.  Call with r's lock held.
+bool lockHeld(Block& block) {
+  // A moveable block of no bytes is a discarded block on Windows: it has a
+  // handle and can be reallocated, but there is nothing to lock.
+  if (block.moveable && block.size == 0) return false;
+  if (block.moveable) ++block.lockCount;
+  return true;
+}
+
+// Releases one lock on block, as GlobalUnlock does, and gives the locks
+// left (0 too when there was none).  Call with r's lock held.
+unsigned unlockHeld(Block& block) {
+  if (block.lockCount == 0) return 0;
+  return --block.lockCount;
+}
+
 // GlobalReAlloc with r's lock held.  The grown bytes from fillFrom on
 // (fillFrom >= bytes: none) need not be cleared, for the caller overwrites
 // them before anyone can read them.
@@ -385,22 +402,19 @@ HGLOBAL cssfilter_platform_global_append(HGLOBAL handle, size_t bytes, const voi
   const HGLOBAL grown = reallocate(r, handle, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT, fillFrom);
   if (grown == nullptr) return nullptr;
   Block* block = find(r, grown);
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK) ||
-      (block->moveable && block->size == 0)) {
+  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK) || !lockHeld(*block)) {
     // Not locked, so not filled: the bytes left for the copy must read as
     // zero like the rest of the growth.
     if (tailBytes != 0) std::memset(block->data.data() + fillFrom, 0, tailBytes);
     return grown;
   }
-  // Locked while the copy runs outside the registry's lock, as a caller's
-  // GlobalLock, copy and GlobalUnlock would be.
-  if (block->moveable) ++block->lockCount;
+  // The lock taken above holds while the copy runs outside the registry's
+  // lock, as a caller's GlobalLock, copy and GlobalUnlock would.
   unsigned char* const data = block->data.data();
   lock.unlock();
   if (tailBytes != 0) std::memcpy(data + fillFrom, tail, tailBytes);
   lock.lock();
-  if (Block* locked = find(r, grown); locked != nullptr && locked->lockCount > 0)
-    --locked->lockCount;
+  if (Block* locked = find(r, grown); locked != nullptr) unlockHeld(*locked);
   if (stored != nullptr) *stored = 1;
   return grown;
 }
@@ -410,11 +424,7 @@ void* GlobalLock(HGLOBAL handle) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   Block* block = find(r, handle);
-  if (block == nullptr) return nullptr;
-  // A moveable block of no bytes is a discarded block on Windows: it has a
-  // handle and can be reallocated, but there is nothing to lock.
-  if (block->moveable && block->size == 0) return nullptr;
-  if (block->moveable) ++block->lockCount;
+  if (block == nullptr || !lockHeld(*block)) return nullptr;
   return block->data.data();
 }
 
@@ -422,9 +432,7 @@ int GlobalUnlock(HGLOBAL handle) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   Block* block = find(r, handle);
-  if (block == nullptr || block->lockCount == 0) return 0;
-  --block->lockCount;
-  return block->lockCount > 0 ? 1 : 0;
+  return block != nullptr && unlockHeld(*block) > 0 ? 1 : 0;
 }
 
 size_t GlobalSize(HGLOBAL handle) {
