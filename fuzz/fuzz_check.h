@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host_support.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace fuzzcheck {
 

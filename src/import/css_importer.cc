@@ -53,15 +53,17 @@ void CssImporter::prepareText() {
       platform::isBadWritePtr(result_, kResultSlotSize))
     raiseStatus(Status::kRefused);
 
-  const auto* bytes = static_cast<const uint8_t*>(text_);
-  // The first byte is probed before it is looked at: an unreadable text is
-  // bad input, not a crash.
-  if (bytes == nullptr || platform::isBadReadPtr(bytes, 1) || bytes[0] == 0)
+  // One probe up to the first NUL byte covers both forms: an 8-bit text up
+  // to its terminator, and the byte-order mark and more of a UTF-16 text
+  // (whose terminator unit holds a NUL byte, so the probe stops at or
+  // before it).  A text of a non-NUL first byte has a second byte, its
+  // terminator at the least, so after the probe both bytes of a mark can be
+  // looked at.  Whatever the probe refuses is bad input in either form.
+  const auto* text = static_cast<const char*>(text_);
+  if (text == nullptr || platform::isBadStringPtr(text, SIZE_MAX) || text[0] == 0)
     raiseStatus(Status::kBadInput);
-  // A non-NUL first byte means the text has a second byte: its terminator
-  // or more text, unless the host's text is malformed.
-  if (platform::isBadReadPtr(bytes, 2)) raiseStatus(Status::kBadInput);
 
+  const auto* bytes = static_cast<const uint8_t*>(text_);
   if (std::memcmp(bytes, kBomLittleEndian, 2) == 0) {
     convertUtf16(false);
   } else if (std::memcmp(bytes, kBomBigEndian, 2) == 0) {
@@ -69,8 +71,6 @@ void CssImporter::prepareText() {
   } else {
     // 8-bit text in the ANSI code page.  A UTF-8 byte-order mark is not
     // recognised; its bytes reach the parser as they are.
-    const auto* text = static_cast<const char*>(text_);
-    if (platform::isBadStringPtr(text, SIZE_MAX)) raiseStatus(Status::kBadInput);
     cssText_ = std::string_view(text, std::strlen(text));
   }
 }

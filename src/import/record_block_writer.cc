@@ -118,16 +118,14 @@ void RecordBlockWriter::flushStaging(bool all) {
   if (block_ == nullptr) {
     block_ = platform::globalAlloc(platform::kMoveableZeroInit, newSize);
     if (block_ == nullptr) raiseStatus(Status::kNoMemory);
+  } else {
+    HGLOBAL grown = platform::globalReAlloc(block_, newSize, platform::kMoveableZeroInit);
+    if (grown == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
+    block_ = grown;
+  }
+  {
     BlockLock lock(block_);
     std::memcpy(lock.data() + totalSize_, staging_.get(), m);
-  } else {
-    // The growth is exactly the batch: it goes in with the reallocation,
-    // which need not clear bytes that the batch overwrites at once.
-    const platform::AppendResult grown =
-        platform::globalAppend(block_, newSize, staging_.get(), m);
-    if (grown.block == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
-    block_ = grown.block;
-    if (!grown.stored) raiseStatus(Status::kNoMemory);
   }
   totalSize_ += static_cast<uint32_t>(m);
 

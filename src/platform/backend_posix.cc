@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/posix/filter_services.h"
 #include "platform/posix/win32_services.h"
 
 namespace cssfilter::platform {
@@ -16,11 +15,6 @@ void* globalLock(HGLOBAL block) { return ::GlobalLock(block); }
 void globalUnlock(HGLOBAL block) { ::GlobalUnlock(block); }
 size_t globalSize(HGLOBAL block) { return ::GlobalSize(block); }
 void globalFree(HGLOBAL block) { ::GlobalFree(block); }
-AppendResult globalAppend(HGLOBAL block, size_t bytes, const void* tail, size_t tailBytes) {
-  int stored = 0;
-  HGLOBAL grown = ::cssfilter_platform_global_append(block, bytes, tail, tailBytes, &stored);
-  return AppendResult{grown, stored != 0};
-}
 
 bool writeFile(HANDLE file, const void* data, uint32_t length, uint32_t* written) {
   uint32_t done = 0;
@@ -33,12 +27,6 @@ bool setEndOfFile(HANDLE file) { return ::SetEndOfFile(file) != 0; }
 bool isBadReadPtr(const void* p, size_t bytes) { return ::IsBadReadPtr(p, bytes) != 0; }
 bool isBadWritePtr(void* p, size_t bytes) { return ::IsBadWritePtr(p, bytes) != 0; }
 bool isBadStringPtr(const char* p, size_t maxBytes) { return ::IsBadStringPtrA(p, maxBytes) != 0; }
-bool readableStringLength(const char* p, size_t& length) {
-  size_t found = 0;
-  if (::cssfilter_platform_string_length(p, SIZE_MAX, &found) != 0) return false;
-  length = found;
-  return true;
-}
 
 int ansiToWide(const char* text, int length, char16_t* out, int capacity) {
   return ::MultiByteToWideChar(CP_ACP, 0, text, length, out, capacity);

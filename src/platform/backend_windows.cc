@@ -1,8 +1,6 @@
 // The filter's system services on Windows: the system's own.
 #include "platform/platform.h"
 
-#include <cstring>
-
 namespace cssfilter::platform {
 
 HGLOBAL globalAlloc(unsigned flags, size_t bytes) { return ::GlobalAlloc(flags, bytes); }
@@ -13,16 +11,6 @@ void* globalLock(HGLOBAL block) { return ::GlobalLock(block); }
 void globalUnlock(HGLOBAL block) { ::GlobalUnlock(block); }
 size_t globalSize(HGLOBAL block) { return ::GlobalSize(block); }
 void globalFree(HGLOBAL block) { ::GlobalFree(block); }
-AppendResult globalAppend(HGLOBAL block, size_t bytes, const void* tail, size_t tailBytes) {
-  if (tailBytes > bytes) return AppendResult{nullptr, false};
-  HGLOBAL grown = ::GlobalReAlloc(block, bytes, kMoveableZeroInit);
-  if (grown == nullptr) return AppendResult{nullptr, false};
-  auto* data = static_cast<unsigned char*>(::GlobalLock(grown));
-  if (data == nullptr) return AppendResult{grown, false};
-  if (tailBytes != 0) std::memcpy(data + (bytes - tailBytes), tail, tailBytes);
-  ::GlobalUnlock(grown);
-  return AppendResult{grown, true};
-}
 
 bool writeFile(HANDLE file, const void* data, uint32_t length, uint32_t* written) {
   DWORD done = 0;
@@ -36,11 +24,6 @@ bool isBadReadPtr(const void* p, size_t bytes) { return ::IsBadReadPtr(p, bytes)
 bool isBadWritePtr(void* p, size_t bytes) { return ::IsBadWritePtr(p, bytes) != FALSE; }
 bool isBadStringPtr(const char* p, size_t maxBytes) {
   return ::IsBadStringPtrA(p, maxBytes) != FALSE;
-}
-bool readableStringLength(const char* p, size_t& length) {
-  if (::IsBadStringPtrA(p, SIZE_MAX) != FALSE) return false;
-  length = std::strlen(p);
-  return true;
 }
 
 // wchar_t is a UTF-16 unit on Windows, so the two pointer types name the

@@ -29,19 +29,6 @@ void globalUnlock(HGLOBAL block);
 size_t globalSize(HGLOBAL block);                                  // 0 on failure
 void globalFree(HGLOBAL block);
 
-// Grows a moveable block to bytes and stores the tailBytes bytes at tail as
-// its last ones: globalReAlloc(block, bytes, kMoveableZeroInit), then
-// globalLock, the copy and globalUnlock, with the same calls in that order
-// and the same failures.  The system may spare itself the clearing of the
-// bytes that the copy overwrites.  block is null when the reallocation
-// failed (the old block is unchanged); stored is false when the lock failed
-// after it: block is then the grown block, its new bytes zero.
-struct AppendResult {
-  HGLOBAL block;
-  bool stored;
-};
-AppendResult globalAppend(HGLOBAL block, size_t bytes, const void* tail, size_t tailBytes);
-
 // ---- File output ------------------------------------------------------------
 // Writes at the file's position; false when the call fails.  *written gets
 // the number of bytes actually written.
@@ -55,10 +42,6 @@ bool isBadWritePtr(void* p, size_t bytes);
 // True unless every byte up to and including the first NUL, or up to
 // maxBytes, is readable.
 bool isBadStringPtr(const char* p, size_t maxBytes);
-// The length of the NUL-terminated text at p when every byte of it and its
-// terminator is readable: isBadStringPtr(p, SIZE_MAX) and strlen in one.
-// False, with length untouched, when some byte before the terminator is not.
-bool readableStringLength(const char* p, size_t& length);
 
 // ---- Text in the ANSI code page ---------------------------------------------
 // Both conversions use the ANSI code page and no flags.  Length -1 means

@@ -17,7 +17,7 @@
 #include "cssfilter/cssfilter.h"
 #include "export/css_text.h"
 #include "export/export_harness.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 #include "support/document_builder.h"
 #include "support/host_platform.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cssfilter/cssfilter.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "filter/status.h"
 #include "import/record_block_writer.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace cssfilter::import {
 namespace {

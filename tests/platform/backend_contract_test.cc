@@ -74,11 +74,6 @@ TEST(BackendContract, Probes) {
   EXPECT_TRUE(platform::isBadWritePtr(const_cast<char*>(kReadOnlyText), 1));
   EXPECT_FALSE(platform::isBadStringPtr(kReadOnlyText, SIZE_MAX));
   EXPECT_TRUE(platform::isBadStringPtr(nullptr, 1));
-  size_t length = 99;
-  ASSERT_TRUE(platform::readableStringLength(kReadOnlyText, length));
-  EXPECT_EQ(length, sizeof kReadOnlyText - 1);
-  EXPECT_FALSE(platform::readableStringLength(nullptr, length));
-  EXPECT_EQ(length, sizeof kReadOnlyText - 1);  // untouched on failure
 }
 
 TEST(BackendContract, MoveableBlocks) {
@@ -101,23 +96,6 @@ TEST(BackendContract, MoveableBlocks) {
   EXPECT_TRUE(zero);
   platform::globalUnlock(grown);
   platform::globalFree(grown);
-}
-
-TEST(BackendContract, AppendGrowsTheBlockByTheTail) {
-  HGLOBAL h = platform::globalAlloc(platform::kMoveableZeroInit, 3);
-  ASSERT_NE(h, nullptr);
-  std::memcpy(platform::globalLock(h), "abc", 3);
-  platform::globalUnlock(h);
-  // 3 kept bytes, 4 zero bytes the tail does not cover, then the tail.
-  const platform::AppendResult grown = platform::globalAppend(h, 12, "vwxyz", 5);
-  ASSERT_NE(grown.block, nullptr);
-  EXPECT_TRUE(grown.stored);
-  ASSERT_EQ(platform::globalSize(grown.block), 12u);
-  const auto* p = static_cast<const unsigned char*>(platform::globalLock(grown.block));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(std::memcmp(p, "abc\0\0\0\0vwxyz", 12), 0);
-  platform::globalUnlock(grown.block);
-  platform::globalFree(grown.block);
 }
 
 TEST(BackendContract, FileOutputAtThePosition) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cssfilter/platform.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 #include "platform/posix/win32_services.h"
 
 namespace {

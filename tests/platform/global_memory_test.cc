@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cssfilter/platform.h"
-#include "platform/posix/filter_services.h"
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace {
 
@@ -154,24 +153,23 @@ TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
   GlobalFree(grown);
 }
 
-// Growth by bytes the caller supplies skips the clearing of what they
-// overwrite, so it must still clear the rest: the bytes of a freed block
-// whose mapping it reuses, and bytes given up by an earlier shrink.
-struct AppendCase {
+// Growth clears lazily, only the bytes that may still be old: those of a
+// freed block whose mapping it reuses, and bytes given up by an earlier
+// shrink.  Every grown byte must read zero all the same.
+struct GrowthCase {
   const char* label;
-  size_t initial;   // allocated, then filled with kOld
-  size_t shrinkTo;  // 0: no shrink before the append
-  size_t appendTo;
-  size_t tailBytes;
+  size_t initial;   // allocated, then filled with kKept
+  size_t shrinkTo;  // 0: no shrink before the growth
+  size_t growTo;
 };
 
-void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.label; }
 
-class GlobalAppend : public ::testing::TestWithParam<AppendCase> {};
+class GlobalGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
-TEST_P(GlobalAppend, StoresTheTailAndClearsEveryOtherGrownByte) {
-  constexpr unsigned char kOld = 0xCD, kKept = 0x11, kTail = 0x5A;
-  const AppendCase& c = GetParam();
+TEST_P(GlobalGrowth, KeepsTheBytesAndClearsEveryGrownOne) {
+  constexpr unsigned char kOld = 0xCD, kKept = 0x11;
+  const GrowthCase& c = GetParam();
   // A freed large block full of old bytes: its mapping serves the next one.
   HGLOBAL previous = GlobalAlloc(kMoveableZeroInit, size_t{6} << 20);
   ASSERT_NE(previous, nullptr);
@@ -188,96 +186,33 @@ TEST_P(GlobalAppend, StoresTheTailAndClearsEveryOtherGrownByte) {
     ASSERT_EQ(GlobalReAlloc(h, c.shrinkTo, kMoveableZeroInit), h);
     kept = c.shrinkTo;
   }
-  const std::vector<unsigned char> tail(c.tailBytes, kTail);
-  int stored = -1;
-  ASSERT_EQ(cssfilter_platform_global_append(h, c.appendTo, tail.data(), tail.size(), &stored), h);
-  EXPECT_EQ(stored, 1);
-  ASSERT_EQ(GlobalSize(h), c.appendTo);
+  ASSERT_EQ(GlobalReAlloc(h, c.growTo, kMoveableZeroInit), h);
+  ASSERT_EQ(GlobalSize(h), c.growTo);
   const auto* p = static_cast<const unsigned char*>(GlobalLock(h));
   ASSERT_NE(p, nullptr);
-  const size_t tailFrom = c.appendTo - c.tailBytes;
-  size_t firstWrong = c.appendTo;
-  for (size_t i = 0; i < c.appendTo && firstWrong == c.appendTo; ++i) {
-    const unsigned char expected = i < kept ? kKept : i < tailFrom ? 0 : kTail;
-    if (p[i] != expected) firstWrong = i;
+  size_t firstWrong = c.growTo;
+  for (size_t i = 0; i < c.growTo && firstWrong == c.growTo; ++i) {
+    if (p[i] != (i < kept ? kKept : 0)) firstWrong = i;
   }
-  EXPECT_EQ(firstWrong, c.appendTo);
+  EXPECT_EQ(firstWrong, c.growTo);
   GlobalUnlock(h);
-  EXPECT_EQ(cssfilter_platform_test_locked_blocks(), 0u);
   GlobalFree(h);
 }
 
 constexpr size_t kMiB = size_t{1} << 20;
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GlobalAppend,
+    Cases, GlobalGrowth,
     ::testing::Values(
-        AppendCase{"small block stays small", 16, 0, 1000, 600},
-        AppendCase{"small block grows into the kept mapping", 16, 0, 3 * kMiB, 64000},
-        AppendCase{"tail covers the whole growth", 64000, 0, 128000, 64000},
-        AppendCase{"mapped block in place", 2 * kMiB, 0, 3 * kMiB, kMiB},
-        AppendCase{"mapped block after a shrink", 3 * kMiB, kMiB, 2 * kMiB, 4096},
-        AppendCase{"mapped block past its capacity", 2 * kMiB, 0, 9 * kMiB, 5 * kMiB},
-        AppendCase{"nothing to store", 100, 0, 200, 0}),
-    [](const ::testing::TestParamInfo<AppendCase>& info) {
+        GrowthCase{"small block stays small", 16, 0, 1000},
+        GrowthCase{"small block grows into the kept mapping", 16, 0, 3 * kMiB},
+        GrowthCase{"mapped block in place", 2 * kMiB, 0, 3 * kMiB},
+        GrowthCase{"mapped block after a shrink", 3 * kMiB, kMiB, 2 * kMiB},
+        GrowthCase{"mapped block past its capacity", 2 * kMiB, 0, 9 * kMiB}),
+    [](const ::testing::TestParamInfo<GrowthCase>& info) {
       std::string name;
       for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
-
-class GlobalAppendFailure : public ::testing::Test {
- protected:
-  void SetUp() override { cssfilter_platform_test_reset(); }
-  void TearDown() override { cssfilter_platform_test_reset(); }
-};
-
-TEST_F(GlobalAppendFailure, CountsAsReallocThenLock) {
-  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 8);
-  const char tail[4] = {1, 2, 3, 4};
-  ASSERT_EQ(cssfilter_platform_global_append(h, 12, tail, 4, nullptr), h);
-  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 1u);
-  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK), 1u);
-  GlobalFree(h);
-}
-
-TEST_F(GlobalAppendFailure, FailedReallocLeavesTheBlockAndSkipsTheLock) {
-  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 8);
-  cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, 1);
-  const char tail[4] = {1, 2, 3, 4};
-  int stored = -1;
-  EXPECT_EQ(cssfilter_platform_global_append(h, 12, tail, 4, &stored), nullptr);
-  EXPECT_EQ(stored, 0);
-  EXPECT_EQ(GlobalSize(h), 8u);
-  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK), 0u);
-  // A tail longer than the block cannot be stored.
-  EXPECT_EQ(cssfilter_platform_global_append(h, 2, tail, 4, &stored), nullptr);
-  EXPECT_EQ(GlobalSize(h), 8u);
-  GlobalFree(h);
-}
-
-TEST_F(GlobalAppendFailure, FailedLockLeavesTheBlockGrownWithZeros) {
-  // Both kinds of storage: a small block, and a large one reusing the
-  // mapping of a freed block full of old bytes.
-  HGLOBAL previous = GlobalAlloc(kMoveableZeroInit, 4 * kMiB);
-  std::memset(GlobalLock(previous), 0xCD, 4 * kMiB);
-  GlobalUnlock(previous);
-  GlobalFree(previous);
-  for (const size_t size : {size_t{64}, 3 * kMiB}) {
-    HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 8);
-    cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK, 1);
-    const std::vector<unsigned char> tail(size - 8, 0x5A);
-    int stored = -1;
-    ASSERT_EQ(cssfilter_platform_global_append(h, size, tail.data(), tail.size(), &stored), h);
-    EXPECT_EQ(stored, 0);
-    ASSERT_EQ(GlobalSize(h), size);
-    const auto* p = static_cast<const unsigned char*>(GlobalLock(h));
-    size_t nonZero = 0;
-    for (size_t i = 0; i < size; ++i) nonZero += p[i] != 0;
-    EXPECT_EQ(nonZero, 0u) << size;
-    GlobalUnlock(h);
-    EXPECT_EQ(cssfilter_platform_test_locked_blocks(), 0u);
-    GlobalFree(h);
-  }
-}
 
 TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);

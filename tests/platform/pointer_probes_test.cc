@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/filter_services.h"
 #include "platform/posix/win32_services.h"
 
 namespace {
@@ -38,15 +38,8 @@ class ProbeFixture : public ::testing::Test {
   char* base_ = nullptr;
 };
 
-// The string probe and the search for the text's length answer alike; the
-// length is the terminator's offset, or the limit when none comes first.
-void expectString(const char* p, size_t max, int bad, size_t length, const char* what) {
+void expectString(const char* p, size_t max, int bad, const char* what) {
   EXPECT_EQ(IsBadStringPtrA(p, max), bad) << what;
-  size_t found = SIZE_MAX;
-  EXPECT_EQ(cssfilter_platform_string_length(p, max, &found), bad) << what;
-  if (bad == 0) {
-    EXPECT_EQ(found, length) << what;
-  }
 }
 
 TEST_F(ProbeFixture, ReadAndWriteProbesFollowPageProtection) {
@@ -107,28 +100,27 @@ TEST_F(ProbeFixture, StringProbeStopsAtTerminatorOrLimit) {
     const char* p;
     size_t max;
     int bad;
-    size_t length;
   };
   const Case cases[] = {
-      {"terminated before the bad page", atEnd, 100, 0, 2},
-      {"terminator is the last byte of the limit", atEnd, 3, 0, 2},
-      {"limit reached before the terminator", atEnd, 1, 0, 1},
-      {"starts in the bad page", noAccess(), 1, 1, 0},
-      {"zero limit in the bad page", noAccess(), 0, 0, 0},
-      {"null", nullptr, 1, 1, 0},
-      {"null with zero limit", nullptr, 0, 0, 0},
+      {"terminated before the bad page", atEnd, 100, 0},
+      {"terminator is the last byte of the limit", atEnd, 3, 0},
+      {"limit reached before the terminator", atEnd, 1, 0},
+      {"starts in the bad page", noAccess(), 1, 1},
+      {"zero limit in the bad page", noAccess(), 0, 0},
+      {"null", nullptr, 1, 1},
+      {"null with zero limit", nullptr, 0, 0},
   };
-  for (const Case& c : cases) expectString(c.p, c.max, c.bad, c.length, c.what);
+  for (const Case& c : cases) expectString(c.p, c.max, c.bad, c.what);
 
   // Without a terminator the text reaches the inaccessible page; a batch
   // with a bad page is searched page by page.
   std::memset(readWrite(), 'y', page_);
-  expectString(readWrite(), SIZE_MAX, 0, 2 * page_ - 1, "terminator in page 2 (\"ab\")");
+  expectString(readWrite(), SIZE_MAX, 0, "terminator in page 2 (\"ab\")");
   ASSERT_EQ(mprotect(readOnly(), page_, PROT_READ | PROT_WRITE), 0);
   std::memset(readOnly(), 'z', page_);
-  expectString(readWrite(), SIZE_MAX, 1, 0, "unterminated");
-  expectString(readWrite(), 2 * page_, 0, 2 * page_, "limit at the bad page");
-  expectString(readWrite(), 2 * page_ + 1, 1, 0, "limit in the bad page");
+  expectString(readWrite(), SIZE_MAX, 1, "unterminated");
+  expectString(readWrite(), 2 * page_, 0, "limit at the bad page");
+  expectString(readWrite(), 2 * page_ + 1, 1, "limit in the bad page");
 }
 
 // Texts longer than one batch of probed pages: anonymous memory is vouched
@@ -145,25 +137,25 @@ TEST_F(ProbeFixture, LongStringFollowsProtectionsPastTheFirstBatch) {
   ASSERT_EQ(mprotect(text + bytes, page_, PROT_NONE), 0);  // guard page after the text
 
   text[bytes - 1] = 0;
-  expectString(text, SIZE_MAX, 0, bytes - 1, "terminator in the last byte");
+  expectString(text, SIZE_MAX, 0, "terminator in the last byte");
   // Read-only second half: two mappings, one run.
   ASSERT_EQ(mprotect(text + bytes / 2, bytes / 2, PROT_READ), 0);
-  expectString(text, SIZE_MAX, 0, bytes - 1, "terminator past a change of protection");
+  expectString(text, SIZE_MAX, 0, "terminator past a change of protection");
   ASSERT_EQ(mprotect(text + bytes / 2, bytes / 2, PROT_READ | PROT_WRITE), 0);
 
   text[bytes - 1] = 'x';
-  expectString(text, SIZE_MAX, 1, 0, "unterminated up to the guard page");
-  expectString(text, bytes, 0, bytes, "limit reached at the guard page");
+  expectString(text, SIZE_MAX, 1, "unterminated up to the guard page");
+  expectString(text, bytes, 0, "limit reached at the guard page");
 
   // An inaccessible page in the middle ends the run early.
   text[bytes - 1] = 0;
   ASSERT_EQ(mprotect(text + 200 * page_, page_, PROT_NONE), 0);
-  expectString(text, SIZE_MAX, 1, 0, "bad page before the terminator");
+  expectString(text, SIZE_MAX, 1, "bad page before the terminator");
   text[200 * page_ - 1] = 0;
-  expectString(text, SIZE_MAX, 0, 200 * page_ - 1, "terminator just before the bad page");
+  expectString(text, SIZE_MAX, 0, "terminator just before the bad page");
   // A terminator in the first batch of probed pages.
   text[page_ + 5] = 0;
-  expectString(text, SIZE_MAX, 0, page_ + 5, "terminator in the first batch");
+  expectString(text, SIZE_MAX, 0, "terminator in the first batch");
   munmap(m, bytes + page_);
 }
 
@@ -182,10 +174,27 @@ TEST_F(ProbeFixture, LongStringInAFileMappingStopsAtTheEndOfTheFile) {
   void* m = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   ASSERT_NE(m, MAP_FAILED);
-  expectString(static_cast<const char*>(m), SIZE_MAX, 1, 0, "unterminated file text");
-  expectString(static_cast<const char*>(m), contents.size(), 0, contents.size(),
+  expectString(static_cast<const char*>(m), SIZE_MAX, 1, "unterminated file text");
+  expectString(static_cast<const char*>(m), contents.size(), 0,
                "limit at the end of the file");
   munmap(m, mapped);
+}
+
+// The calling thread's live stack is answered without the kernel; the
+// answers must be those of any other readable and writable memory, on the
+// main thread's stack and on another thread's.
+TEST(StackProbes, LiveFramesAreReadableAndWritable) {
+  auto probe = [] {
+    char slot[64] = "stack text";
+    EXPECT_EQ(IsBadReadPtr(slot, sizeof slot), 0);
+    EXPECT_EQ(IsBadWritePtr(slot, sizeof slot), 0);
+    EXPECT_EQ(IsBadStringPtrA(slot, SIZE_MAX), 0);
+    EXPECT_EQ(IsBadStringPtrA(slot, 3), 0);
+    EXPECT_STREQ(slot, "stack text");  // the write probe changes nothing
+  };
+  probe();
+  std::thread other(probe);
+  other.join();
 }
 
 TEST_F(ProbeFixture, WideLengthNeverFaults) {

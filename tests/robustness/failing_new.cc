@@ -17,11 +17,14 @@ std::atomic<size_t> countdown{0};  // 0: count only
 std::atomic<size_t> counted{0};
 std::atomic<bool> fired{false};
 
-// The load address of the library that holds the platform services.
+// The load address of the library that holds the platform services, found
+// by one of its controls: the services themselves are the test hooks'.
 const void* platformBase() {
   static const void* base = [] {
     Dl_info info{};
-    return dladdr(reinterpret_cast<const void*>(&GlobalAlloc), &info) != 0 ? info.dli_fbase : nullptr;
+    return dladdr(reinterpret_cast<const void*>(&cssfilter_platform_set_screen_dpi), &info) != 0
+               ? info.dli_fbase
+               : nullptr;
   }();
   return base;
 }

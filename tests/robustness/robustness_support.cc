@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 namespace robust {
 

@@ -3,12 +3,13 @@
  * so that the tool's handling of the filter's memory and output failures can
  * be seen end to end.  CSSFILTER_TEST_FAIL="KIND:N" makes the Nth call of
  * KIND (a cssfilter_platform_test_kind number) and every later one fail.
- * The shim links the platform library, so the library is set up before the
- * shim arms it.
+ * The shim carries the test hooks themselves: preloaded, its definitions
+ * of the services come before those of the platform library, which it
+ * links and passes the calls on to.
  */
 #include <stdlib.h>
 
-#include "platform/posix/platform_testing.h"
+#include "platform/testing/platform_testing.h"
 
 __attribute__((constructor)) static void armFault(void) {
   const char* setting = getenv("CSSFILTER_TEST_FAIL");

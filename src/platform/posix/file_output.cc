@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/posix/fault_injection.h"
 #include "platform/posix/win32_services.h"
 
 namespace {
@@ -17,13 +16,10 @@ int descriptorOf(HANDLE file) {
 
 }  // namespace
 
-using cssfilter::platform::posix::injectedFailure;
-
 extern "C" {
 
 int WriteFile(HANDLE file, const void* data, uint32_t bytes, uint32_t* written, void* overlapped) {
   if (written != nullptr) *written = 0;
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_WRITE_FILE)) return 0;
   const int fd = descriptorOf(file);
   if (fd < 0 || overlapped != nullptr || (data == nullptr && bytes > 0)) return 0;
   // write() may take less than asked (a pipe, a signal); WriteFile on a
@@ -44,7 +40,6 @@ int WriteFile(HANDLE file, const void* data, uint32_t bytes, uint32_t* written, 
 }
 
 int SetEndOfFile(HANDLE file) {
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_SET_END_OF_FILE)) return 0;
   const int fd = descriptorOf(file);
   if (fd < 0) return 0;
   const off_t position = ::lseek(fd, 0, SEEK_CUR);

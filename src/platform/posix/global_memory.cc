@@ -26,10 +26,7 @@
 // may reach past its size (the bytes of the block that had the mapping
 // before, or bytes given up by shrinking); growth clears what it takes of
 // that range, so every byte a caller can read past the old size is zero, as
-// GMEM_ZEROINIT asks.  Growth that the caller fills at once
-// (cssfilter_platform_global_append) skips the clearing of the bytes it is
-// about to overwrite: a block built batch by batch is then written once,
-// not cleared and written.
+// GMEM_ZEROINIT asks.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,9 +51,6 @@
 #if defined(CSSFILTER_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
-#include "platform/posix/fault_injection.h"
-#include "platform/posix/filter_services.h"
-#include "platform/posix/platform_testing.h"
 
 namespace cssfilter::platform::posix {
 namespace {
@@ -237,9 +231,8 @@ void shrinkInPlace(Block& block, size_t bytes) {
   poisonSpare(block.data.data(), block.size, block.data.capacity());
 }
 
-// Resizes a mapped block; false when the mapping cannot grow.  The grown
-// bytes from fillFrom on are left for the caller to overwrite.
-bool resizeMapping(Block& block, size_t bytes, size_t fillFrom) {
+// Resizes a mapped block; false when the mapping cannot grow.
+bool resizeMapping(Block& block, size_t bytes) {
   if (bytes <= block.size) {
     shrinkInPlace(block, bytes);
     return true;
@@ -249,7 +242,7 @@ bool resizeMapping(Block& block, size_t bytes, size_t fillFrom) {
   // the mapping had.
   const bool fits = bytes <= block.data.capacity() || block.data.growMapping(bytes);
   if (fits) {
-    clearOld(block.data.data(), block.dirtyEnd, block.size, fillFrom);
+    clearOld(block.data.data(), block.dirtyEnd, block.size, bytes);
     block.size = bytes;
   }
   poisonSpare(block.data.data(), block.size, block.data.capacity());
@@ -273,10 +266,8 @@ unsigned unlockHeld(Block& block) {
   return --block.lockCount;
 }
 
-// GlobalReAlloc with r's lock held.  The grown bytes from fillFrom on
-// (fillFrom >= bytes: none) need not be cleared, for the caller overwrites
-// them before anyone can read them.
-HGLOBAL reallocate(Registry& r, HGLOBAL handle, size_t bytes, unsigned flags, size_t fillFrom) {
+// GlobalReAlloc with r's lock held.
+HGLOBAL reallocate(Registry& r, HGLOBAL handle, size_t bytes, unsigned flags) {
   Block* block = find(r, handle);
   if (block == nullptr) return nullptr;
   if (flags & kModify) return handle;
@@ -290,7 +281,7 @@ HGLOBAL reallocate(Registry& r, HGLOBAL handle, size_t bytes, unsigned flags, si
     shrinkInPlace(*block, bytes);
     return handle;
   }
-  if (block->data.mapped()) return resizeMapping(*block, bytes, fillFrom) ? handle : nullptr;
+  if (block->data.mapped()) return resizeMapping(*block, bytes) ? handle : nullptr;
 
   // A fixed block is re-registered under its new address below; room for
   // that entry is made first, so that running out of memory there cannot
@@ -313,12 +304,11 @@ HGLOBAL reallocate(Registry& r, HGLOBAL handle, size_t bytes, unsigned flags, si
     return nullptr;
   unpoisonAll(block->data.data(), block->data.capacity());
   if (kept > 0) std::memcpy(storage.data(), block->data.data(), kept);
-  const size_t cleared = fillFrom < bytes ? fillFrom : bytes;
   if (toMapping) {
     // A mapping is zero from dirtyEnd on.
-    clearOld(storage.data(), dirtyEnd, kept, cleared);
-  } else if (cleared > kept && (flags & GMEM_ZEROINIT)) {
-    std::memset(storage.data() + kept, 0, cleared - kept);
+    clearOld(storage.data(), dirtyEnd, kept, bytes);
+  } else if (bytes > kept && (flags & GMEM_ZEROINIT)) {
+    std::memset(storage.data() + kept, 0, bytes - kept);
   }
   block->data = std::move(storage);
   block->size = bytes;
@@ -344,7 +334,6 @@ using namespace cssfilter::platform::posix;
 extern "C" {
 
 HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC)) return nullptr;
   Registry& r = registry();
   Block block;
   block.moveable = (flags & GMEM_MOVEABLE) != 0;
@@ -384,43 +373,12 @@ HGLOBAL GlobalAlloc(unsigned flags, size_t bytes) {
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, size_t bytes, unsigned flags) {
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC)) return nullptr;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  return reallocate(r, handle, bytes, flags, bytes);
-}
-
-HGLOBAL cssfilter_platform_global_append(HGLOBAL handle, size_t bytes, const void* tail,
-                                         size_t tailBytes, int* stored) {
-  if (stored != nullptr) *stored = 0;
-  if (tailBytes > bytes) return nullptr;
-  // The three services, counted (and failed) as if called one by one.
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC)) return nullptr;
-  Registry& r = registry();
-  std::unique_lock<std::mutex> lock(r.mutex);
-  const size_t fillFrom = bytes - tailBytes;
-  const HGLOBAL grown = reallocate(r, handle, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT, fillFrom);
-  if (grown == nullptr) return nullptr;
-  Block* block = find(r, grown);
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK) || !lockHeld(*block)) {
-    // Not locked, so not filled: the bytes left for the copy must read as
-    // zero like the rest of the growth.
-    if (tailBytes != 0) std::memset(block->data.data() + fillFrom, 0, tailBytes);
-    return grown;
-  }
-  // The lock taken above holds while the copy runs outside the registry's
-  // lock, as a caller's GlobalLock, copy and GlobalUnlock would.
-  unsigned char* const data = block->data.data();
-  lock.unlock();
-  if (tailBytes != 0) std::memcpy(data + fillFrom, tail, tailBytes);
-  lock.lock();
-  if (Block* locked = find(r, grown); locked != nullptr) unlockHeld(*locked);
-  if (stored != nullptr) *stored = 1;
-  return grown;
+  return reallocate(r, handle, bytes, flags);
 }
 
 void* GlobalLock(HGLOBAL handle) {
-  if (injectedFailure(CSSFILTER_PLATFORM_TEST_GLOBAL_LOCK)) return nullptr;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   Block* block = find(r, handle);
@@ -462,20 +420,6 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   unpoisonAll(storage.data(), storage.capacity());
   lock.unlock();
   return nullptr;
-}
-
-size_t cssfilter_platform_test_live_blocks(void) {
-  Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  return r.blocks.size();
-}
-
-size_t cssfilter_platform_test_locked_blocks(void) {
-  Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  size_t locked = 0;
-  for (const auto& entry : r.blocks) locked += entry.second.lockCount > 0 ? 1 : 0;
-  return locked;
 }
 
 }  // extern "C"

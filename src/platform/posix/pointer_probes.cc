@@ -1,21 +1,33 @@
 // Pointer probes that never fault.
 //
-// The kernel copies memory of our own process with process_vm_readv and
-// process_vm_writev and reports an unmapped or protected page as a short
+// Memory of the calling thread's live stack, from the probe's own frame up
+// to the top of the thread's stack, is readable and writable as long as the
+// frames in it live, so a range wholly inside it (a host's result slot in
+// its own frame, say) is answered without asking the kernel.  The stack's
+// top is looked up once per thread.  A probe made on another stack (a
+// signal stack, a coroutine's) is not inside that range and goes the slow
+// way.
+//
+// Everything else asks the kernel: it copies memory of our own process with
+// process_vm_readv and reports an unmapped or protected page as a short
 // transfer instead of a signal, so no handler and no signal state is
 // involved and the probes are safe from any thread.  One byte per page is
 // enough to know a page's protection, so a probe costs one system call per
-// batch of pages, not per byte.  The calls go through syscall() on purpose:
-// sanitizer interceptors of these functions would check the remote range
-// themselves, which is the very access being probed.
+// batch of pages, not per byte; a write probe copies each byte onto itself,
+// so that the same call reads it where it lies and writes it back there.
+// The process's id is looked up once, and again in a child after fork.
+// The calls go through syscall() on purpose: sanitizer interceptors of these
+// functions would check the remote range themselves, which is the very
+// access being probed.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/posix/filter_services.h"
 #include "platform/posix/readable_run.h"
 #include "platform/posix/win32_services.h"
 
@@ -31,14 +43,64 @@ size_t pageSize() {
   return size;
 }
 
-ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t count) {
-  iovec to{local, localBytes};
-  return syscall(SYS_process_vm_readv, getpid(), &to, 1UL, remote, count, 0UL);
+// The process's id, 0 until it is looked up; a child of fork starts over.
+std::atomic<pid_t> gSelf{0};
+[[maybe_unused]] const int gForgetSelfInChild = pthread_atfork(nullptr, nullptr, [] { gSelf.store(0); });
+
+pid_t self() {
+  pid_t pid = gSelf.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    gSelf.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
 }
 
-ssize_t copyToSelf(const void* local, size_t localBytes, const iovec* remote, size_t count) {
-  iovec from{const_cast<void*>(local), localBytes};
-  return syscall(SYS_process_vm_writev, getpid(), &from, 1UL, remote, count, 0UL);
+// Reads the bytes the remote pieces name into the local ones; gives the
+// bytes copied (short at the first unusable page) or -1.
+ssize_t copyWithinSelf(const iovec* local, size_t localCount, const iovec* remote,
+                       size_t remoteCount) {
+  return syscall(SYS_process_vm_readv, self(), local, localCount, remote, remoteCount, 0UL);
+}
+
+ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t count) {
+  iovec to{local, localBytes};
+  return copyWithinSelf(&to, 1, remote, count);
+}
+
+// The calling thread's stack: [low, top), looked up once per thread (top 0:
+// unknown, no shortcut).
+struct StackExtent {
+  bool looked = false;
+  uintptr_t low = 0;
+  uintptr_t top = 0;
+};
+thread_local StackExtent tStack;
+
+const StackExtent& threadStack() {
+  if (!tStack.looked) {
+    tStack.looked = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* low = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &low, &size) == 0 && size != 0) {
+        tStack.low = reinterpret_cast<uintptr_t>(low);
+        tStack.top = tStack.low + size;
+      }
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return tStack;
+}
+
+// True when [start, start + bytes) lies in the live part of the calling
+// thread's stack: above this frame, below the stack's top.
+__attribute__((noinline)) bool onLiveStack(uintptr_t start, size_t bytes) {
+  const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const StackExtent& stack = threadStack();
+  if (frame < stack.low || frame >= stack.top) return false;  // on another stack
+  return start >= frame && start < stack.top && bytes <= stack.top - start;
 }
 
 bool rangeIsPlausible(uintptr_t start, size_t bytes) {
@@ -65,8 +127,10 @@ bool probePages(uintptr_t start, size_t bytes, bool writeBack) {
       at = (at & pageMask) + pageSize();
     }
     const auto expected = static_cast<ssize_t>(count);
-    if (copyFromSelf(saved, count, remote, count) != expected) return false;
-    if (writeBack && copyToSelf(saved, count, remote, count) != expected) return false;
+    // A write probe copies every byte onto itself.
+    const ssize_t copied = writeBack ? copyWithinSelf(remote, count, remote, count)
+                                     : copyFromSelf(saved, count, remote, count);
+    if (copied != expected) return false;
     if (reachedEnd) return true;
   }
 }
@@ -95,19 +159,22 @@ bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
   length = 0;
   if (maxBytes == 0) return true;
   if (p == nullptr) return false;
-  // Texts run to megabytes: probe a batch of pages with one call and then
-  // search them in place.  Only a batch with a bad page is searched page by
-  // page through copies, so that a terminator before the bad page still
-  // counts.  A text that outlasts its first batch is long: the mapping list
-  // then vouches for the rest of its anonymous memory at once, which costs
-  // far less than pinning each of its pages, and the probes go on after it.
-  // The list is read once per call at most: where it vouches for nothing
-  // (a file mapping, say) reading it again for every batch would only
-  // repeat the same answer.
+  // Texts run from a few bytes to megabytes: probe the first page alone,
+  // then batches that double up to kBatchPages pages, each searched in
+  // place once probed, so that a short text costs one call for one page and
+  // a long one a few calls per page it has.  Only a batch with a bad page is
+  // searched page by page through copies, so that a terminator before the
+  // bad page still counts.  A text that outlasts the doubling batches is
+  // long: the mapping list then vouches for the rest of its anonymous memory
+  // at once, which costs far less than pinning each of its pages, and the
+  // probes go on after it.  The list is read once per call at most: where
+  // it vouches for nothing (a file mapping, say) reading it again for every
+  // batch would only repeat the same answer.
   const size_t page = pageSize();
   const auto start = reinterpret_cast<uintptr_t>(p);
   auto at = start;
   size_t left = maxBytes;
+  size_t batchPages = 1;
   bool listRead = false;
   // The terminator lies offset bytes past at.
   auto terminatorAt = [&](size_t offset) {
@@ -117,9 +184,16 @@ bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
   auto offsetOf = [](const void* hit, const char* base) {
     return static_cast<size_t>(static_cast<const char*>(hit) - base);
   };
+  // A text in the live stack needs no probe up to the stack's top.
+  if (onLiveStack(start, 1)) {
+    const size_t run = threadStack().top - start < left ? threadStack().top - start : left;
+    if (const void* hit = std::memchr(p, 0, run)) return terminatorAt(offsetOf(hit, p));
+    at += run;
+    left -= run;
+  }
   while (left > 0) {
     if (at >= kUserSpaceEnd) return false;
-    if (at != start && !listRead) {
+    if (batchPages > kBatchPages && !listRead) {
       listRead = true;
       if (const uintptr_t runEnd = readableAnonymousRunEnd(at); runEnd > at) {
         const size_t run = runEnd - at < left ? runEnd - at : left;
@@ -130,7 +204,9 @@ bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
         continue;
       }
     }
-    size_t span = page - (at & (page - 1)) + (kBatchPages - 1) * page;
+    const size_t pages = batchPages < kBatchPages ? batchPages : kBatchPages;
+    batchPages *= 2;
+    size_t span = page - (at & (page - 1)) + (pages - 1) * page;
     if (span > left) span = left;
     if (span > kUserSpaceEnd - at) span = kUserSpaceEnd - at;
     const auto* text = reinterpret_cast<const char*>(at);
@@ -160,7 +236,7 @@ bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
 }  // namespace cssfilter::platform::posix
 
 using cssfilter::platform::posix::copyWithinPage;
-using cssfilter::platform::posix::pageSize;
+using cssfilter::platform::posix::onLiveStack;
 using cssfilter::platform::posix::probePages;
 using cssfilter::platform::posix::rangeIsPlausible;
 using cssfilter::platform::posix::searchReadableText;
@@ -171,6 +247,7 @@ int IsBadReadPtr(const void* p, size_t bytes) {
   if (bytes == 0) return 0;
   const uintptr_t start = reinterpret_cast<uintptr_t>(p);
   if (!rangeIsPlausible(start, bytes)) return 1;
+  if (onLiveStack(start, bytes)) return 0;
   return probePages(start, bytes, false) ? 0 : 1;
 }
 
@@ -178,19 +255,13 @@ int IsBadWritePtr(void* p, size_t bytes) {
   if (bytes == 0) return 0;
   const uintptr_t start = reinterpret_cast<uintptr_t>(p);
   if (!rangeIsPlausible(start, bytes)) return 1;
+  if (onLiveStack(start, bytes)) return 0;
   return probePages(start, bytes, true) ? 0 : 1;
 }
 
 int IsBadStringPtrA(const char* p, size_t maxBytes) {
   size_t length;
-  return cssfilter_platform_string_length(p, maxBytes, &length);
-}
-
-int cssfilter_platform_string_length(const char* p, size_t maxBytes, size_t* length) {
-  size_t found = 0;
-  const bool readable = searchReadableText(p, maxBytes, found);
-  if (length != nullptr) *length = found;
-  return readable ? 0 : 1;
+  return searchReadableText(p, maxBytes, length) ? 0 : 1;
 }
 
 int lstrlenW(const char16_t* text) {
