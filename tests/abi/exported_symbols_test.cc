@@ -1,12 +1,18 @@
-// The shared library exports the three entry points and nothing else.
+// The shared library exports the three entry points and nothing else; the
+// platform library exports the Windows-named services and its two display
+// controls and nothing else (no test hook).
 //
 // The dynamic symbol table is read straight from the ELF file, so the test
 // needs no outside tool: every symbol defined in the library (not merely
-// referenced) and visible to other modules counts.
+// referenced) and visible to other modules counts.  The libraries are those
+// of the build tree, or the files that CSSFILTER_LIBRARY_FILE and
+// CSSFILTER_PLATFORM_LIBRARY_FILE name (the install test points them at the
+// installed libraries).
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -61,13 +67,43 @@ std::set<std::string> exportedSymbols(const std::vector<char>& file) {
   return names;
 }
 
+// The file named by the environment variable, or the built one.
+std::string libraryFile(const char* variable, const char* built) {
+  const char* given = std::getenv(variable);
+  return given != nullptr && *given != '\0' ? given : built;
+}
+
 TEST(ExportedSymbols, ExactlyTheThreeEntryPoints) {
-  std::vector<char> file = readFile(CSSFILTER_LIBRARY_FILE);
-  ASSERT_FALSE(file.empty()) << CSSFILTER_LIBRARY_FILE;
+  const std::string path = libraryFile("CSSFILTER_LIBRARY_FILE", CSSFILTER_LIBRARY_FILE);
+  std::vector<char> file = readFile(path.c_str());
+  ASSERT_FALSE(file.empty()) << path;
   // Symbol versions of an anonymous version script carry no node name, so
   // plain names are expected.
   EXPECT_EQ(exportedSymbols(file),
             (std::set<std::string>{"GetFilterInfo", "VQ_Export", "VQ_Import"}));
+}
+
+TEST(ExportedSymbols, PlatformLibraryOffersTheServicesAndTheControlsOnly) {
+  const std::string path =
+      libraryFile("CSSFILTER_PLATFORM_LIBRARY_FILE", CSSFILTER_PLATFORM_LIBRARY_FILE);
+  std::vector<char> file = readFile(path.c_str());
+  ASSERT_FALSE(file.empty()) << path;
+  EXPECT_EQ(exportedSymbols(file),
+            (std::set<std::string>{
+                // global memory
+                "GlobalAlloc", "GlobalReAlloc", "GlobalLock", "GlobalUnlock", "GlobalSize",
+                "GlobalFree",
+                // file output
+                "WriteFile", "SetEndOfFile",
+                // pointer probes
+                "IsBadReadPtr", "IsBadWritePtr", "IsBadStringPtrA",
+                // text
+                "MultiByteToWideChar", "WideCharToMultiByte", "lstrlenW", "lstrcmpA",
+                // user interface, and GetCursor for hosts that check the cursor
+                "LoadCursorA", "SetCursor", "GetCursor", "GetSysColor", "GetDC", "ReleaseDC",
+                "GetDeviceCaps",
+                // the display controls
+                "cssfilter_platform_set_screen_dpi", "cssfilter_platform_set_sys_color"}));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # package, and checks the pkg-config file when pkg-config is present.
 #
 # Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, GENERATOR, C_COMPILER,
-# EXTRA_FLAGS (compile and link flags for the host, such as sanitizers).
+# EXTRA_FLAGS (compile and link flags for the host, such as sanitizers),
+# SYMBOLS_TEST (the exported-symbols test, run on the installed libraries).
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -33,6 +34,13 @@ foreach(path
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# What the installed libraries export: the filter its three entry points,
+# the platform library its services and controls, no test hook.
+run(${CMAKE_COMMAND} -E env
+    CSSFILTER_LIBRARY_FILE=${prefix}/lib/libcssfilter.so
+    CSSFILTER_PLATFORM_LIBRARY_FILE=${prefix}/lib/libcssfilter_platform.so
+    ${SYMBOLS_TEST})
 
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}

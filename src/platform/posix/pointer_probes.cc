@@ -11,7 +11,8 @@
 // Everything else asks the kernel: it copies memory of our own process with
 // process_vm_readv and reports an unmapped or protected page as a short
 // transfer instead of a signal, so no handler and no signal state is
-// involved and the probes are safe from any thread.  One byte per page is
+// involved and the probes are safe from any thread (a read of one or two
+// pages asks more cheaply, see pageReadable).  One byte per page is
 // enough to know a page's protection, so a probe costs one system call per
 // batch of pages, not per byte; a write probe copies each byte onto itself,
 // so that the same call reads it where it lies and writes it back there.
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +37,7 @@ namespace cssfilter::platform::posix {
 namespace {
 
 constexpr size_t kBatchPages = 64;
+constexpr size_t kPagesAskedOneByOne = 2;
 // No user-space mapping lies above 2^47 on the 64-bit systems we run on.
 constexpr uintptr_t kUserSpaceEnd = uintptr_t{1} << 47;
 
@@ -66,6 +69,19 @@ ssize_t copyWithinSelf(const iovec* local, size_t localCount, const iovec* remot
 ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t count) {
   iovec to{local, localBytes};
   return copyWithinSelf(&to, 1, remote, count);
+}
+
+// True when the page that holds address can be read: the kernel copies 8
+// bytes from its start for a change of the signal mask, and refuses a
+// change it does not know (how = -1) only after the copy, so the call
+// changes nothing and fails with EFAULT exactly when reading the page
+// would fault.  It costs a fraction of pinning the page for a copy.
+bool pageReadable(uintptr_t address) {
+  constexpr size_t kKernelSigsetBytes = 8;
+  const uintptr_t page = address & ~(uintptr_t{pageSize()} - 1);
+  const long got = syscall(SYS_rt_sigprocmask, -1, reinterpret_cast<const void*>(page), nullptr,
+                           kKernelSigsetBytes);
+  return !(got < 0 && errno == EFAULT);
 }
 
 // The calling thread's stack: [low, top), looked up once per thread (top 0:
@@ -112,6 +128,13 @@ bool rangeIsPlausible(uintptr_t start, size_t bytes) {
 bool probePages(uintptr_t start, size_t bytes, bool writeBack) {
   const uintptr_t pageMask = ~(uintptr_t{pageSize()} - 1);
   const uintptr_t lastPage = (start + bytes - 1) & pageMask;
+  // A read of a page or two is asked page by page, a cheaper call each.
+  if (!writeBack && lastPage - (start & pageMask) < kPagesAskedOneByOne * pageSize()) {
+    for (uintptr_t page = start & pageMask;; page += pageSize()) {
+      if (!pageReadable(page)) return false;
+      if (page == lastPage) return true;
+    }
+  }
   uintptr_t at = start;
   iovec remote[kBatchPages];
   unsigned char saved[kBatchPages];
