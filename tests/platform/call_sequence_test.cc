@@ -24,14 +24,16 @@ namespace {
 
 const std::string kExpectedFile = std::string(CSSFILTER_SOURCE_DIR) + "/tests/platform/call_sequence.txt";
 
-// Two paragraph styles, the second a child of the first with the same face,
-// so that the export compares face names.
+// Paragraph styles, the third a child of the second with the same face, so
+// that the export compares face names (a parent at position 1 counts as
+// none).
 GlobalBlock document() {
   const DocumentImage image =
       DocumentBuilder()
+          .style(StyleBuilder(u"p"))
           .style(StyleBuilder(u"h1").face("Arial").set16(record_at::kFontSize,
                                                          static_cast<uint16_t>(-280)))
-          .style(StyleBuilder(u"h2").face("Arial").set16(record_at::kParent, 1))
+          .style(StyleBuilder(u"h2").face("Arial").set16(record_at::kParent, 2))
           .build();
   return GlobalBlock::withBytes(image.bytes);
 }
