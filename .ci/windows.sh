@@ -68,6 +68,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
 # ---- tests --------------------------------------------------------------------
+# Among them platform_call_sequence_test: it records the system services the
+# DLL calls for an import and two exports (through the DLL's import table)
+# and compares them with the record the Linux build makes of its own calls.
 step "running the tests under Wine"
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 || status=$?
