@@ -8,18 +8,19 @@
 // signal stack, a coroutine's) is not inside that range and goes the slow
 // way.
 //
-// Everything else asks the kernel: it copies memory of our own process with
-// process_vm_readv and reports an unmapped or protected page as a short
-// transfer instead of a signal, so no handler and no signal state is
-// involved and the probes are safe from any thread (a read of one or two
-// pages asks more cheaply, see pageReadable).  One byte per page is
-// enough to know a page's protection, so a probe costs one system call per
-// batch of pages, not per byte; a write probe copies each byte onto itself,
-// so that the same call reads it where it lies and writes it back there.
-// The process's id is looked up once, and again in a child after fork.
-// The calls go through syscall() on purpose: sanitizer interceptors of these
-// functions would check the remote range themselves, which is the very
-// access being probed.
+// Everything else asks the kernel, which reports an unmapped or protected
+// page as a failed call instead of a signal, so no handler and no signal
+// state is involved and the probes are safe from any thread.  One byte per
+// page is enough to know a page's protection.  A read probe asks page by
+// page with a call that reads a few bytes of the page and changes nothing
+// (see pageReadable), several times cheaper per page than pinning pages
+// for a copy.  A write probe has the kernel copy one byte of each page onto
+// itself with process_vm_readv, a batch of pages per call: the same call
+// reads the byte where it lies and writes it back there, and a short
+// transfer marks the first unusable page.  The process's id is looked up
+// once, and again in a child after fork.  The calls go through syscall()
+// on purpose: sanitizer interceptors would check the ranges themselves,
+// which is the very access being probed.
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -37,7 +38,6 @@ namespace cssfilter::platform::posix {
 namespace {
 
 constexpr size_t kBatchPages = 64;
-constexpr size_t kPagesAskedOneByOne = 2;
 // No user-space mapping lies above 2^47 on the 64-bit systems we run on.
 constexpr uintptr_t kUserSpaceEnd = uintptr_t{1} << 47;
 
@@ -128,8 +128,9 @@ bool rangeIsPlausible(uintptr_t start, size_t bytes) {
 bool probePages(uintptr_t start, size_t bytes, bool writeBack) {
   const uintptr_t pageMask = ~(uintptr_t{pageSize()} - 1);
   const uintptr_t lastPage = (start + bytes - 1) & pageMask;
-  // A read of a page or two is asked page by page, a cheaper call each.
-  if (!writeBack && lastPage - (start & pageMask) < kPagesAskedOneByOne * pageSize()) {
+  // Reads are asked page by page: pinning pages for a copy costs several
+  // times more per page than a call that only reads from one.
+  if (!writeBack) {
     for (uintptr_t page = start & pageMask;; page += pageSize()) {
       if (!pageReadable(page)) return false;
       if (page == lastPage) return true;
