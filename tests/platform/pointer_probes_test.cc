@@ -2,6 +2,7 @@
 // faulting.
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -195,6 +196,32 @@ TEST(StackProbes, LiveFramesAreReadableAndWritable) {
   probe();
   std::thread other(probe);
   other.join();
+}
+
+// The write probe asks the kernel about the process by its id: a child of
+// fork must probe its own memory, not its parent's.
+TEST(ForkedProbes, ChildProbesItsOwnMemory) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  auto* own = static_cast<char*>(
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(own, MAP_FAILED);
+  own[0] = 'p';
+  ASSERT_EQ(IsBadWritePtr(own, 1), 0);  // the id is known before the fork
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Mapped in the parent only, and a byte that differs between the two.
+    munmap(own + page, page);
+    own[0] = 'c';
+    const bool right = IsBadWritePtr(own + page, 1) == 1 && IsBadWritePtr(own, 1) == 0 &&
+                       own[0] == 'c';
+    _exit(right ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(own[0], 'p');
+  munmap(own, 2 * page);
 }
 
 TEST_F(ProbeFixture, WideLengthNeverFaults) {
