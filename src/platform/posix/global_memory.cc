@@ -64,12 +64,30 @@ constexpr uintptr_t kHandleBase = uintptr_t{0x7c5f} << 32;
 constexpr uintptr_t kHandleStep = 16;
 
 // Moveable blocks up to this size move on every reallocation; larger ones
-// are mapped.
-constexpr size_t kAlwaysMoveBytes = size_t{64} << 10;
+// are mapped.  A block built in batches of 64000 bytes (the importer's) is
+// mapped from its first batch on, so that its growth never copies it.
+constexpr size_t kAlwaysMoveBytes = size_t{32} << 10;
 
 size_t roundUpToPage(size_t bytes) {
   static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
+}
+
+// Marks [size, capacity) of a block as off limits to sanitized code.
+void poisonSpare(unsigned char* data, size_t size, size_t capacity) {
+#if defined(CSSFILTER_ASAN)
+  if (capacity > size) ASAN_POISON_MEMORY_REGION(data + size, capacity - size);
+#else
+  (void)data, (void)size, (void)capacity;
+#endif
+}
+
+void unpoisonAll(unsigned char* data, size_t capacity) {
+#if defined(CSSFILTER_ASAN)
+  if (capacity > 0) ASAN_UNPOISON_MEMORY_REGION(data, capacity);
+#else
+  (void)data, (void)capacity;
+#endif
 }
 
 // The bytes of one block: heap memory from new[], or a private anonymous
@@ -111,6 +129,7 @@ class Storage {
     s.data_ = static_cast<unsigned char*>(p);
     s.capacity_ = length;
     s.mapped_ = true;
+    unpoisonAll(s.data_, s.capacity_);
     return s;
   }
 
@@ -123,6 +142,9 @@ class Storage {
     if (p == MAP_FAILED) return false;
     data_ = static_cast<unsigned char*>(p);
     capacity_ = length;
+    // Moved, the mapping may lie where a sanitizer still remembers the
+    // poison of memory that was there before.
+    unpoisonAll(data_, capacity_);
     return true;
   }
 
@@ -172,23 +194,6 @@ Registry& registry() {
   // Never destroyed: hosts may free blocks from their own static destructors.
   static Registry* instance = new Registry;
   return *instance;
-}
-
-// Marks [size, capacity) of a block as off limits to sanitized code.
-void poisonSpare(unsigned char* data, size_t size, size_t capacity) {
-#if defined(CSSFILTER_ASAN)
-  if (capacity > size) ASAN_POISON_MEMORY_REGION(data + size, capacity - size);
-#else
-  (void)data, (void)size, (void)capacity;
-#endif
-}
-
-void unpoisonAll(unsigned char* data, size_t capacity) {
-#if defined(CSSFILTER_ASAN)
-  if (capacity > 0) ASAN_UNPOISON_MEMORY_REGION(data, capacity);
-#else
-  (void)data, (void)capacity;
-#endif
 }
 
 uintptr_t keyOf(HGLOBAL handle) { return reinterpret_cast<uintptr_t>(handle); }
