@@ -11,8 +11,10 @@
 // ever reach the block, the open one always lies wholly in staging.
 #include "import/record_block_writer.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "filter/status.h"
 #include "platform/platform.h"
@@ -50,10 +52,27 @@ void clearFixedPart(uint8_t* p) {
   std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
 }
 
+// The staging buffer of a finished writer, kept for the next one: an import
+// then takes no 64000-byte allocation of its own, which costs a small
+// import more than its parse.  One buffer of the first capacity is kept for
+// the whole process (a buffer grown for a large record is freed); writers
+// on other threads at the same time allocate their own.  Its bytes are old,
+// but a writer reads no staged byte before writing it.
+std::atomic<uint8_t*> gKeptStaging{nullptr};
+
+std::unique_ptr<uint8_t[]> takeStaging() {
+  if (uint8_t* kept = gKeptStaging.exchange(nullptr, std::memory_order_acquire))
+    return std::unique_ptr<uint8_t[]>(kept);
+  return std::unique_ptr<uint8_t[]>(new uint8_t[RecordBlockWriter::kInitialStagingCapacity]);
+}
+
+void keepStaging(std::unique_ptr<uint8_t[]> staging) {
+  delete[] gKeptStaging.exchange(staging.release(), std::memory_order_acq_rel);
+}
+
 }  // namespace
 
-RecordBlockWriter::RecordBlockWriter()
-    : staging_(new uint8_t[kInitialStagingCapacity]) {
+RecordBlockWriter::RecordBlockWriter() : staging_(takeStaging()) {
   format::ByteWriter header(header_.data(), header_.size());
   header.putU32(blk::kTotalSize, totalSize_);
   header.putU32(blk::kHeaderSize, static_cast<uint32_t>(blk::kHeaderLength));
@@ -62,6 +81,7 @@ RecordBlockWriter::RecordBlockWriter()
 
 RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
+  if (staging_ && capacity_ == kInitialStagingCapacity) keepStaging(std::move(staging_));
 }
 
 void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
