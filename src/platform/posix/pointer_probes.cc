@@ -71,17 +71,31 @@ ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t
   return copyWithinSelf(&to, 1, remote, count);
 }
 
-// True when the page that holds address can be read: the kernel copies 8
-// bytes from its start for a change of the signal mask, and refuses a
-// change it does not know (how = -1) only after the copy, so the call
-// changes nothing and fails with EFAULT exactly when reading the page
-// would fault.  It costs a fraction of pinning the page for a copy.
+// The size of the kernel's signal set, where we know it.
+#if defined(__x86_64__) || defined(__aarch64__)
+constexpr size_t kKernelSigsetBytes = 8;
+#else
+constexpr size_t kKernelSigsetBytes = 0;  // unknown: copy a byte instead
+#endif
+
+// True when the page that holds address can be read.  The kernel copies
+// the signal set from the start of the page for a change of the signal
+// mask, and refuses a change it does not know (how = -1) only after the
+// copy: the call changes nothing, and fails with EINVAL when the bytes
+// could be read, with EFAULT when reading them would fault.  It costs a
+// fraction of pinning the page for a copy.  Any other answer (a sandbox
+// that refuses the call, say) tells nothing, and a byte is copied instead.
 bool pageReadable(uintptr_t address) {
-  constexpr size_t kKernelSigsetBytes = 8;
   const uintptr_t page = address & ~(uintptr_t{pageSize()} - 1);
-  const long got = syscall(SYS_rt_sigprocmask, -1, reinterpret_cast<const void*>(page), nullptr,
-                           kKernelSigsetBytes);
-  return !(got < 0 && errno == EFAULT);
+  if (kKernelSigsetBytes != 0) {
+    const long got = syscall(SYS_rt_sigprocmask, -1, reinterpret_cast<const void*>(page), nullptr,
+                             kKernelSigsetBytes);
+    if (got < 0 && errno == EINVAL) return true;
+    if (got < 0 && errno == EFAULT) return false;
+  }
+  unsigned char byte;
+  iovec remote{reinterpret_cast<void*>(page), 1};
+  return copyFromSelf(&byte, 1, &remote, 1) == 1;
 }
 
 // The calling thread's stack: [low, top), looked up once per thread (top 0:
@@ -128,33 +142,27 @@ bool rangeIsPlausible(uintptr_t start, size_t bytes) {
 bool probePages(uintptr_t start, size_t bytes, bool writeBack) {
   const uintptr_t pageMask = ~(uintptr_t{pageSize()} - 1);
   const uintptr_t lastPage = (start + bytes - 1) & pageMask;
-  // Reads are asked page by page: pinning pages for a copy costs several
-  // times more per page than a call that only reads from one.
   if (!writeBack) {
     for (uintptr_t page = start & pageMask;; page += pageSize()) {
       if (!pageReadable(page)) return false;
       if (page == lastPage) return true;
     }
   }
+  // Writes: one byte of each page copied onto itself, a batch per call.
   uintptr_t at = start;
-  iovec remote[kBatchPages];
-  unsigned char saved[kBatchPages];
+  iovec pieces[kBatchPages];
   for (;;) {
     size_t count = 0;
     bool reachedEnd = false;
     while (count < kBatchPages) {
-      remote[count++] = iovec{reinterpret_cast<void*>(at), 1};
+      pieces[count++] = iovec{reinterpret_cast<void*>(at), 1};
       if ((at & pageMask) == lastPage) {
         reachedEnd = true;
         break;
       }
       at = (at & pageMask) + pageSize();
     }
-    const auto expected = static_cast<ssize_t>(count);
-    // A write probe copies every byte onto itself.
-    const ssize_t copied = writeBack ? copyWithinSelf(remote, count, remote, count)
-                                     : copyFromSelf(saved, count, remote, count);
-    if (copied != expected) return false;
+    if (copyWithinSelf(pieces, count, pieces, count) != static_cast<ssize_t>(count)) return false;
     if (reachedEnd) return true;
   }
 }
@@ -185,13 +193,13 @@ bool searchReadableText(const char* p, size_t maxBytes, size_t& length) {
   if (p == nullptr) return false;
   // Texts run from a few bytes to megabytes: probe the first page alone,
   // then batches that double up to kBatchPages pages, each searched in
-  // place once probed, so that a short text costs one call for one page and
-  // a long one a few calls per page it has.  Only a batch with a bad page is
-  // searched page by page through copies, so that a terminator before the
-  // bad page still counts.  A text that outlasts the doubling batches is
-  // long: the mapping list then vouches for the rest of its anonymous memory
-  // at once, which costs far less than pinning each of its pages, and the
-  // probes go on after it.  The list is read once per call at most: where
+  // place once probed, so that a short text is probed and searched only as
+  // far as its own pages.  Only a batch with a bad page is searched page by
+  // page through copies, so that a terminator before the bad page still
+  // counts.  A text that outlasts the doubling batches is long: the mapping
+  // list then vouches for the rest of its anonymous memory at once, which
+  // costs far less than a probe of each of its pages, and the probes go on
+  // after it.  The list is read once per call at most: where
   // it vouches for nothing (a file mapping, say) reading it again for every
   // batch would only repeat the same answer.
   const size_t page = pageSize();
