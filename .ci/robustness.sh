@@ -116,7 +116,8 @@ step "valgrind memcheck: seed replays and the truncation sweep"
 plain=$(reuse build build-robust "")
 build "$plain" robustness_truncation "${fuzz_targets[@]}" -- -DCSSFILTER_BUILD_FUZZ=ON
 vg=(valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect,possible
-    --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes)
+    --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes
+    --suppressions=.ci/valgrind.supp)
 for target in import export roundtrip; do
   "${vg[@]}" "$plain/fuzz/fuzz_$target" "fuzz/corpus/$target" >/dev/null
 done

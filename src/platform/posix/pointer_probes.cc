@@ -71,25 +71,27 @@ ssize_t copyFromSelf(void* local, size_t localBytes, const iovec* remote, size_t
   return copyWithinSelf(&to, 1, remote, count);
 }
 
-// The size of the kernel's signal set, where we know it.
+// Where we know the kernel's interval timer value (two pairs of 64-bit
+// numbers, 32 bytes) to fit at the start of any page.
 #if defined(__x86_64__) || defined(__aarch64__)
-constexpr size_t kKernelSigsetBytes = 8;
+constexpr bool kTimerProbe = true;
 #else
-constexpr size_t kKernelSigsetBytes = 0;  // unknown: copy a byte instead
+constexpr bool kTimerProbe = false;  // copy a byte instead
 #endif
 
-// True when the page that holds address can be read.  The kernel copies
-// the signal set from the start of the page for a change of the signal
-// mask, and refuses a change it does not know (how = -1) only after the
-// copy: the call changes nothing, and fails with EINVAL when the bytes
-// could be read, with EFAULT when reading them would fault.  It costs a
-// fraction of pinning the page for a copy.  Any other answer (a sandbox
-// that refuses the call, say) tells nothing, and a byte is copied instead.
+// True when the page that holds address can be read.  The kernel copies an
+// interval timer value from the start of the page for setitimer, and
+// refuses a timer it does not know (which = -1) only after the copy: the
+// call changes nothing, and fails with EINVAL when the bytes could be read,
+// with EFAULT when reading them would fault.  It costs a fraction of
+// pinning the page for a copy.  Any other answer (a sandbox that refuses
+// the call, say) tells nothing, and a byte is copied instead.  (Memory
+// checkers see the call read whatever the page holds; .ci/valgrind.supp
+// tells valgrind so.)
 bool pageReadable(uintptr_t address) {
   const uintptr_t page = address & ~(uintptr_t{pageSize()} - 1);
-  if (kKernelSigsetBytes != 0) {
-    const long got = syscall(SYS_rt_sigprocmask, -1, reinterpret_cast<const void*>(page), nullptr,
-                             kKernelSigsetBytes);
+  if (kTimerProbe) {
+    const long got = syscall(SYS_setitimer, -1, reinterpret_cast<const void*>(page), nullptr);
     if (got < 0 && errno == EINVAL) return true;
     if (got < 0 && errno == EFAULT) return false;
   }
