@@ -264,6 +264,40 @@ TEST(ImportNames, EachDistinctSelectorTextGetsOneRecordInSourceOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"h1", "h2", "P", "p", "p.note", ".note", "#x", "*"}));
 }
 
+// A block ends at its first "}", so the "}" that closes an enclosing block
+// begins the next prelude.  Such braces at the start of a prelude, with the
+// white space around them, do not name the rule; a "}" after other text
+// stays in the name.
+TEST(ImportNames, LeftoverClosingBracesDoNotNameTheNextRule) {
+  const struct {
+    const char* css;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"@media print { p { color: red } } h1 { color: blue }", {"h1"}},
+      {"p { color: red } } q { color: blue }", {"p", "q"}},
+      {"@media print{p{color:red}}body{color:blue}", {"body"}},
+      {"@media a { p { color: red } } } }  h2 { color: red }", {"h2"}},
+      {"@media a { p { color: red } }\n\t}\r\nh3 { color: red }", {"h3"}},
+      {"p; } q { color: red }", {"q"}},
+      {"@keyframes k { from { color: red } to { color: blue } } em { color: red }",
+       {"to", "em"}},
+      {"@media a { p { color: red } } h1, } h2 { color: red }", {"h1", "} h2"}},
+      {"p } q { color: red }", {"p } q"}},
+      {"p} { color: red }", {"p}"}},
+      {"@media a { p { color: red } } } { color: blue } h4 { color: red }", {"h4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const auto out = importCss(c.css);
+    ASSERT_EQ(out.status, 0);
+    std::vector<std::string> names;
+    for (const auto& r : out.block.records) names.push_back(r.asciiName);
+    EXPECT_EQ(names, c.names);
+  }
+  const auto out = importCss("@media print { p { color: red } } h1 { color: blue }");
+  EXPECT_EQ(out.record("h1").fixed.u32(142), 0xFF0000u);
+}
+
 TEST(ImportNames, NamesAreWidenedFromTheAnsiCodePage) {
   // Windows-1252: 0x80 is the euro sign, 0xE9 is e with acute.
   const auto out = importCss("\x80\xE9 { color: red } \x80\xE9 { color: blue }");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -465,6 +466,26 @@ TEST_F(CliTest, RoundtripPrintsWhatTheHostKeeps) {
     EXPECT_NE(rule.find(decl), std::string::npos) << decl << "\n" << rule;
   }
   EXPECT_EQ(rule.find("list-style"), std::string::npos) << "numbering type 1 exports no list";
+}
+
+// Real sheets full of "@media" and "@keyframes" blocks live through import
+// and export: the "}" closing such a block names no style that export would
+// refuse.  (Bulma's and Foundation's sheets keep selectors with "\\" or "#",
+// which no exported style name may hold.)
+TEST_F(CliTest, RoundtripOfRealSheets) {
+  const std::string corpus = CSSFILTER_CORPUS_DIR;
+  const char* const sheets[] = {"animate.css-4.1.1.animate.css", "bootstrap-5.3.9.bootstrap.css",
+                                "bootstrap-5.3.9.bootstrap.min.css",
+                                "fortawesome-fontawesome-free-7.3.1.all.css",
+                                "purecss-3.1.0.pure.css"};
+  for (const char* sheet : sheets) {
+    const std::string path = corpus + "/" + sheet;
+    if (!std::ifstream(path)) GTEST_SKIP() << "corpus absent: " << path;
+    SCOPED_TRACE(sheet);
+    const ToolResult r = run({"roundtrip", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(" {\r\n"), std::string::npos);
+  }
 }
 
 // Import leaves the numbering type at 0 for a style without a list; pack's
