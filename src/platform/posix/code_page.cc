@@ -1,24 +1,27 @@
-// Windows-1252, the ANSI code page of the systems the host runs on.
+// Windows-1252, the ANSI code page of the systems the host runs on, with the
+// conversions Windows makes (code_page_table.h, generated from them).
 //
 // Bytes 0x00-0x7F and 0xA0-0xFF are the Latin-1 code points; 0x80-0x9F hold
-// the table below.  The five bytes that 1252 leaves undefined map to the C1
-// control of the same number, as Windows maps them, so every byte converts
-// and every conversion round-trips.  The reverse direction has no best-fit
-// table: a character outside the code page becomes the default character.
+// the table's high half.  The five bytes that 1252 leaves undefined map to
+// the C1 control of the same number, so every byte converts and every
+// conversion round-trips.  In the other direction a character outside the
+// code page becomes its "best fit" look-alike where Windows has one (A with
+// macron "A", a fullwidth letter its ASCII letter, the ideographic space a
+// space), unless the caller asks for WC_NO_BEST_FIT_CHARS; otherwise the
+// default character.  Each unit converts alone, surrogates too: a pair gives
+// two default characters, as on Windows.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "platform/posix/code_page_table.h"
 #include "platform/posix/win32_services.h"
 
 namespace cssfilter::platform::posix {
 namespace {
 
-constexpr std::array<char16_t, 32> kHighHalf = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
+using code_page_table::kBestFit;
+using code_page_table::kHighHalf;
 
 constexpr char16_t toUnicode(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHighHalf[byte - 0x80] : char16_t{byte};
@@ -30,6 +33,17 @@ int fromUnicode(char16_t unit) {
   for (size_t i = 0; i < kHighHalf.size(); ++i)
     if (kHighHalf[i] == unit) return static_cast<int>(0x80 + i);
   return -1;
+}
+
+// The look-alike byte for a unit outside the code page, or -1.
+int bestFit(char16_t unit) {
+  const auto* run = std::upper_bound(
+      kBestFit.begin(), kBestFit.end(), unit,
+      [](char16_t u, const code_page_table::BestFitRun& r) { return u < r.first; });
+  if (run == kBestFit.begin()) return -1;
+  --run;
+  if (unit > run->last) return -1;
+  return run->byte + run->step * (unit - run->first);
 }
 
 bool isAnsiCodePage(unsigned codePage) {
@@ -82,9 +96,11 @@ int WideCharToMultiByte(unsigned codePage, uint32_t flags, const char16_t* text,
   if (units < 0) return 0;
   if (capacity > 0 && units > capacity) return 0;
   const char fallback = defaultChar != nullptr ? *defaultChar : '?';
+  const bool lookAlikes = (flags & WC_NO_BEST_FIT_CHARS) == 0;
   bool usedDefault = false;
   for (long i = 0; i < units; ++i) {
-    const int byte = fromUnicode(text[i]);
+    int byte = fromUnicode(text[i]);
+    if (byte < 0 && lookAlikes) byte = bestFit(text[i]);
     if (byte < 0) usedDefault = true;
     if (capacity > 0) out[i] = byte < 0 ? fallback : static_cast<char>(byte);
   }
