@@ -244,6 +244,25 @@ TEST(ImportText, Utf16TextNeedNotBeAligned) {
   EXPECT_EQ(out.bytes, blockOf({colorRedRecord("p")}));
 }
 
+// UTF-16 text is read through the ANSI code page as the system converts:
+// a character outside 1252 becomes its best-fit look-alike where the system
+// has one, else "?", so names and lengths are the same on every system.
+TEST(ImportText, Utf16CharactersOutsideTheCodePageTakeTheirLookAlikes) {
+  const std::u16string css =
+      u"\u0100\uFF42 { color: red } \u4E2D\u00E9 { font-family: \u03C0\u3000x }";
+  Bytes text = {0xFF, 0xFE};
+  for (const char16_t unit : css + u'\0') {
+    text.push_back(static_cast<uint8_t>(unit));
+    text.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  const auto out = importText(text.data());
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 2u);
+  EXPECT_EQ(out.block.records[0].name, u"Ab");
+  EXPECT_EQ(out.block.records[1].name, u"?\u00E9");
+  EXPECT_EQ(out.block.records[1].faceName(), "p x");
+}
+
 TEST(ImportText, Utf8ByteOrderMarkIsPartOfTheFirstSelector) {
   const auto out = importCss("\xEF\xBB\xBFp { color: red } q { color: red }");
   ASSERT_EQ(out.status, 0);
