@@ -37,7 +37,7 @@ int fromUnicode(char16_t unit) {
 
 // The look-alike byte for a unit outside the code page, or -1.
 int bestFit(char16_t unit) {
-  const auto* run = std::upper_bound(
+  auto run = std::upper_bound(
       kBestFit.begin(), kBestFit.end(), unit,
       [](char16_t u, const code_page_table::BestFitRun& r) { return u < r.first; });
   if (run == kBestFit.begin()) return -1;
