@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/corpus_sheets.h"
 #include "tool_runner.h"
 
 namespace cssfilter::testing {
@@ -470,19 +470,15 @@ TEST_F(CliTest, RoundtripPrintsWhatTheHostKeeps) {
 
 // Real sheets full of "@media" and "@keyframes" blocks live through import
 // and export: the "}" closing such a block names no style that export would
-// refuse.  (Bulma's and Foundation's sheets keep selectors with "\\" or "#",
-// which no exported style name may hold.)
-TEST_F(CliTest, RoundtripOfRealSheets) {
+// refuse.  (Their selectors with "\\" or "#" name styles without a rule's
+// declarations, neither paragraph nor character styles, which export skips.)
+TEST_F(CliTest, RoundtripOfEveryCorpusSheet) {
   const std::string corpus = CSSFILTER_CORPUS_DIR;
-  const char* const sheets[] = {"animate.css-4.1.1.animate.css", "bootstrap-5.3.9.bootstrap.css",
-                                "bootstrap-5.3.9.bootstrap.min.css",
-                                "fortawesome-fontawesome-free-7.3.1.all.css",
-                                "purecss-3.1.0.pure.css"};
-  for (const char* sheet : sheets) {
-    const std::string path = corpus + "/" + sheet;
-    if (!std::ifstream(path)) GTEST_SKIP() << "corpus absent: " << path;
-    SCOPED_TRACE(sheet);
-    const ToolResult r = run({"roundtrip", path});
+  const auto sheets = readCorpusSheets(corpus);
+  if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << corpus;
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const ToolResult r = run({"roundtrip", corpus + "/" + sheet.name + ".css"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(" {\r\n"), std::string::npos);
   }
