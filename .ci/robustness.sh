@@ -28,7 +28,7 @@ step() { echo; echo "--- robustness: $* ($(( $(date +%s) - start ))s)"; }
 
 step "packages"
 need=()
-for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev valgrind; do
+for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev valgrind python3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if ((${#need[@]})); then
