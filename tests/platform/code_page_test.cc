@@ -70,6 +70,11 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeLookAlikesOrTheDefault) {
             3);
   EXPECT_EQ(std::string(out, 3), "#=#");
   EXPECT_EQ(usedDefault, 1);
+  const char16_t page[] = u"\u20AC\u0178\u00E9\u0081";
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, page, 4, out, 8, "#", &usedDefault),
+            4);
+  EXPECT_EQ(std::string(out, 4), "\x80\x9F\xE9\x81");
+  EXPECT_EQ(usedDefault, 0);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"ok", 2, out, 8, nullptr, &usedDefault), 2);
   EXPECT_EQ(usedDefault, 0);
 }

@@ -10,7 +10,6 @@
 // space), unless the caller asks for WC_NO_BEST_FIT_CHARS; otherwise the
 // default character.  Each unit converts alone, surrogates too: a pair gives
 // two default characters, as on Windows.
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -27,23 +26,69 @@ constexpr char16_t toUnicode(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHighHalf[byte - 0x80] : char16_t{byte};
 }
 
-// The byte for a unit, or -1 when the code page has none.
-int fromUnicode(char16_t unit) {
-  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
-  for (size_t i = 0; i < kHighHalf.size(); ++i)
-    if (kHighHalf[i] == unit) return static_cast<int>(0x80 + i);
-  return -1;
+// Calls f(unit, byte) for every unit from 0x100 up that converts to a
+// byte: the high half's characters and the look-alikes.
+template <typename F>
+constexpr void forEachWideUnit(F f) {
+  for (size_t i = 0; i < kHighHalf.size(); ++i) {
+    if (kHighHalf[i] >= 0x100) f(kHighHalf[i], static_cast<uint8_t>(0x80 + i));
+  }
+  for (const auto& run : kBestFit) {
+    for (unsigned unit = run.first; unit <= run.last; ++unit)
+      f(static_cast<char16_t>(unit), static_cast<uint8_t>(run.byte + run.step * (unit - run.first)));
+  }
 }
 
-// The look-alike byte for a unit outside the code page, or -1.
-int bestFit(char16_t unit) {
-  auto run = std::upper_bound(
-      kBestFit.begin(), kBestFit.end(), unit,
-      [](char16_t u, const code_page_table::BestFitRun& r) { return u < r.first; });
-  if (run == kBestFit.begin()) return -1;
-  --run;
-  if (unit > run->last) return -1;
-  return run->byte + run->step * (unit - run->first);
+constexpr size_t kPageCount = [] {
+  std::array<bool, 256> used{};
+  size_t count = 0;
+  forEachWideUnit([&](char16_t unit, uint8_t) {
+    if (!used[unit >> 8]) {
+      used[unit >> 8] = true;
+      ++count;
+    }
+  });
+  return count;
+}();
+
+// The bytes of those units by pages of 256 units, made at compile time
+// (a few kilobytes: only the pages that hold such a unit), so that any unit
+// converts in two loads.  0 means none: no such unit converts to NUL.
+struct PageTable {
+  std::array<uint8_t, 256> slot{};  // page number + 1, or 0 for no page
+  std::array<std::array<uint8_t, 256>, kPageCount> bytes{};
+};
+
+constexpr PageTable kPages = [] {
+  PageTable table{};
+  size_t pages = 0;
+  forEachWideUnit([&](char16_t unit, uint8_t byte) {
+    uint8_t& slot = table.slot[unit >> 8];
+    if (slot == 0) slot = static_cast<uint8_t>(++pages);
+    table.bytes[slot - 1][unit & 0xFF] = byte;
+  });
+  return table;
+}();
+
+static_assert(
+    [] {
+      bool none = true;
+      forEachWideUnit([&](char16_t, uint8_t byte) { none = none && byte != 0; });
+      return none;
+    }(),
+    "a unit converts to NUL, which the page table takes for no byte");
+
+// The byte for a unit, or -1 when the code page has none (with lookAlikes,
+// none and no look-alike either).
+int fromUnicode(char16_t unit, bool lookAlikes) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
+  // The five bytes that 1252 leaves undefined stand for themselves.
+  if (unit <= 0x9F) return kHighHalf[unit - 0x80] == unit ? unit : -1;
+  const uint8_t slot = kPages.slot[unit >> 8];
+  const uint8_t byte = slot == 0 ? 0 : kPages.bytes[slot - 1][unit & 0xFF];
+  if (byte == 0) return -1;
+  const bool exact = byte >= 0x80 && byte <= 0x9F && kHighHalf[byte - 0x80] == unit;
+  return exact || lookAlikes ? byte : -1;
 }
 
 bool isAnsiCodePage(unsigned codePage) {
@@ -99,8 +144,7 @@ int WideCharToMultiByte(unsigned codePage, uint32_t flags, const char16_t* text,
   const bool lookAlikes = (flags & WC_NO_BEST_FIT_CHARS) == 0;
   bool usedDefault = false;
   for (long i = 0; i < units; ++i) {
-    int byte = fromUnicode(text[i]);
-    if (byte < 0 && lookAlikes) byte = bestFit(text[i]);
+    const int byte = fromUnicode(text[i], lookAlikes);
     if (byte < 0) usedDefault = true;
     if (capacity > 0) out[i] = byte < 0 ? fallback : static_cast<char>(byte);
   }
