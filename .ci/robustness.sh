@@ -4,7 +4,9 @@
 #      checking: the fault, truncation and thread suites and the fuzz seed
 #      replays;
 #   2. clang libFuzzer targets, each run for FUZZ_SECONDS (default 60) from
-#      its seeds (plus the CSS dictionary and the shared style sheets);
+#      its seeds (plus the CSS dictionary and the shared style sheets) with
+#      inputs up to 8 KB, then for FUZZ_LARGE_SECONDS (default 30) with
+#      inputs up to 64 KB, seeded with the shared sheets cut into pieces;
 #   3. gcc with ThreadSanitizer: the threaded suite;
 #   4. valgrind memcheck over the seed replays and the truncation sweep of a
 #      plain build: no leak, no read of uninitialised memory.
@@ -17,6 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_large_seconds=${FUZZ_LARGE_SECONDS:-30}
 fb=${FUZZ_BUILD:-build-fuzz}  # the clang build
 corpus="$(pwd)/../shared/corpus"
 
@@ -25,7 +28,7 @@ step() { echo; echo "--- robustness: $* ($(( $(date +%s) - start ))s)"; }
 
 step "packages"
 need=()
-for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev valgrind; do
+for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev valgrind python3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if ((${#need[@]})); then
@@ -69,43 +72,74 @@ step "libFuzzer targets (clang), ${fuzz_seconds}s each"
 CC=clang CXX=clang++ build "$fb" "${fuzz_targets[@]}" -- \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCSSFILTER_BUILD_FUZZ=ON \
   -DCSSFILTER_SANITIZE=address,undefined -DCSSFILTER_BUILD_TESTS=OFF -DCSSFILTER_BUILD_TOOLS=OFF
-rm -rf "$fb/artifacts" "$fb/work"
+rm -rf "$fb/artifacts" "$fb/work" "$fb/large-seeds"
 mkdir -p "$fb/artifacts"
-pids=()
-for target in import export roundtrip; do
-  work="$fb/work/$target"
-  mkdir -p "$work"
-  flags=(-max_total_time="$fuzz_seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=20
-         -artifact_prefix="$fb/artifacts/$target-")
-  # New inputs go to the scratch directory; the seeds stay as committed.
-  dirs=("$work" "fuzz/corpus/$target")
-  case $target in
-    import|roundtrip)
-      flags+=(-dict=fuzz/css.dict -max_len=8192)
-      if [ -d "$corpus" ]; then dirs+=("$corpus"); fi;;
-    export) flags+=(-max_len=8192);;
-  esac
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$fb/fuzz/fuzz_$target" "${flags[@]}" "${dirs[@]}" >"$fb/$target.log" 2>&1 &
-  pids+=($!)
-done
-failed=0
-i=0
-for target in import export roundtrip; do
-  if ! wait "${pids[$i]}"; then
-    failed=1
-    echo "fuzz_$target FAILED; the end of its log:"
-    tail -n 60 "$fb/$target.log"
+
+# fuzz_round NAME SECONDS MAX_LEN IMPORT_SEEDS EXPORT_SEEDS: the three
+# targets side by side for SECONDS each, inputs up to MAX_LEN bytes, from
+# their committed seeds plus the given directories (empty: none).  New
+# inputs go to a scratch directory of the round; the seeds stay as
+# committed.  Fails after the round when a target failed.
+fuzz_round() {
+  local name=$1 seconds=$2 max_len=$3 css_seeds=$4 export_seeds=$5
+  local pids=() target work flags dirs
+  for target in import export roundtrip; do
+    work="$fb/work/$name/$target"
+    mkdir -p "$work"
+    flags=(-max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1
+           -rss_limit_mb=2048 -timeout=20 -artifact_prefix="$fb/artifacts/$name-$target-")
+    dirs=("$work" "fuzz/corpus/$target")
+    case $target in
+      import|roundtrip)
+        flags+=(-dict=fuzz/css.dict)
+        if [ -n "$css_seeds" ]; then dirs+=("$css_seeds"); fi;;
+      export)
+        if [ -n "$export_seeds" ]; then dirs+=("$export_seeds"); fi;;
+    esac
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$fb/fuzz/fuzz_$target" "${flags[@]}" "${dirs[@]}" >"$fb/$name-$target.log" 2>&1 &
+    pids+=($!)
+  done
+  local failed=0 i=0
+  for target in import export roundtrip; do
+    if ! wait "${pids[$i]}"; then
+      failed=1
+      echo "fuzz_$target ($name) FAILED; the end of its log:"
+      tail -n 60 "$fb/$name-$target.log"
+    fi
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb)' \
+      "$fb/$name-$target.log" | sed "s/^/fuzz_$target ($name): /" || true
+    grep -E 'DONE +cov' "$fb/$name-$target.log" | tail -n 1 | sed "s/^/fuzz_$target ($name): /" || true
+    i=$((i + 1))
+  done
+  if [ "$failed" -ne 0 ]; then
+    echo "reproducers (add each to fuzz/corpus/<target>/ once fixed):"
+    ls -l "$fb/artifacts/"
+    exit 1
   fi
-  grep -E '^(stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb)' \
-    "$fb/$target.log" | sed "s/^/fuzz_$target: /" || true
-  grep -E 'DONE +cov' "$fb/$target.log" | tail -n 1 | sed "s/^/fuzz_$target: /" || true
-  i=$((i + 1))
-done
-if [ "$failed" -ne 0 ]; then
-  echo "reproducers (add each to fuzz/corpus/<target>/ once fixed):"
-  ls -l "$fb/artifacts/"
-  exit 1
+}
+
+# The main round: small inputs, where the fuzzer mutates fastest, with the
+# whole shared sheets as extra CSS seeds (cut to the first 8 KB).
+if [ -d "$corpus" ]; then sheets=$corpus; else sheets=""; fi
+fuzz_round short "$fuzz_seconds" 8192 "$sheets" ""
+
+# A brief round at the sizes real sheets have: inputs up to 64 KB, seeded
+# with the shared sheets cut into pieces of at most 64 KB (and, where the
+# plain build's tool is there, their records as export seeds).  The pieces
+# are made here, in the fuzz build, and never committed.
+step "libFuzzer targets, inputs up to 64 KB, ${fuzz_large_seconds}s each"
+if [ -d "$corpus" ]; then
+  large="$fb/large-seeds"
+  tool=""
+  [ -x build/tools/cssfilter ] && tool=build/tools/cssfilter
+  python3 scripts/cut_corpus_seeds.py "$corpus" "$large" $tool
+  export_large=""
+  [ -d "$large/export" ] && export_large="$large/export"
+  fuzz_round large "$fuzz_large_seconds" 65536 "$large/css" "$export_large"
+else
+  echo "no shared corpus at $corpus: the 64 KB round runs from the committed seeds alone"
+  fuzz_round large "$fuzz_large_seconds" 65536 "" ""
 fi
 
 step "ThreadSanitizer: parallel imports and exports"

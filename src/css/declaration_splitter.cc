@@ -10,7 +10,13 @@
 namespace cssfilter::css {
 namespace {
 
-constexpr bool isNameByte(unsigned char c) { return isAsciiAlnum(c) || c == '-' || c == '*'; }
+// Bytes 128 to 255 are the code page's letters and signs ("Süß"), kept as
+// letters are; what a property or value cannot use, validation drops later.
+constexpr bool isHighByte(unsigned char c) { return c >= 0x80; }
+
+constexpr bool isNameByte(unsigned char c) {
+  return isAsciiAlnum(c) || isHighByte(c) || c == '-' || c == '*';
+}
 
 constexpr bool isValueByte(unsigned char c) {
   switch (c) {
@@ -18,7 +24,7 @@ constexpr bool isValueByte(unsigned char c) {
     case '"': case '\'': case '%': case '/':
       return true;
     default:
-      return isAsciiAlnum(c);
+      return isAsciiAlnum(c) || isHighByte(c);
   }
 }
 
@@ -107,20 +113,23 @@ namespace {
 constexpr auto kNameByte = byteTable(isNameByte);
 constexpr auto kValueByte = byteTable(isValueByte);
 
-// Lanes holding name bytes: letters, digits, "-" and "*".
+// Lanes holding name bytes: letters, digits, bytes 128 to 255, "-" and "*".
+// A lane's top bit is what the mask takes, so or-ing the text itself in
+// marks the high bytes.
 inline unsigned nameLanes(__m128i v) {
-  return simd::mask(_mm_or_si128(simd::alnum(v), _mm_or_si128(simd::eq(v, '-'), simd::eq(v, '*'))));
+  return simd::mask(_mm_or_si128(
+      _mm_or_si128(simd::alnum(v), v), _mm_or_si128(simd::eq(v, '-'), simd::eq(v, '*'))));
 }
 
-// Lanes holding value bytes or a space: letters, digits, and of the range
-// " " to "/" all but "!", "$", "&", "*" and "+".
+// Lanes holding value bytes or a space: letters, digits, bytes 128 to 255,
+// and of the range " " to "/" all but "!", "$", "&", "*" and "+".
 inline unsigned valueLanes(__m128i v) {
   __m128i punct = simd::inRange(v, ' ', '/');
   const __m128i dropped = _mm_or_si128(
       _mm_or_si128(simd::eq(v, '!'), simd::eq(v, '$')),
       _mm_or_si128(simd::eq(v, '&'), _mm_or_si128(simd::eq(v, '*'), simd::eq(v, '+'))));
   punct = _mm_andnot_si128(dropped, punct);
-  return simd::mask(_mm_or_si128(simd::alnum(v), punct));
+  return simd::mask(_mm_or_si128(_mm_or_si128(simd::alnum(v), v), punct));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // The splitter knows no CSS grammar; it keeps the bytes a name or value may
 // hold and drops the rest:
 //   - before the first ":", letters, digits, "-" and "*" form the name;
-//     everything else (white space, "_", "!", bytes 128 to 255) is dropped;
+//     everything else (white space, "_", "!") is dropped;
 //   - after it, letters, digits and # . - ( ) , " ' % / form the value; each
 //     white-space byte becomes one space once the value has begun (so runs
 //     and trailing spaces stay); everything else, further ":" included, is
 //     dropped;
+//   - bytes 128 to 255 (the code page's letters and signs) count as letters
+//     in both;
 //   - a ";" (quoted or not) or the end of the block ends the pair, which is
 //     handed on only when both name and value are non-empty.
 // So "a:b:c " gives ("a", "bc "), "red !important" gives "red important",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "css/char_class.h"
 #include "css/css_reader.h"
 #include "css/selector_list_builder.h"
 #include "css/style_factory.h"
@@ -27,6 +28,21 @@ bool splitBlock(CssReader& reader, DeclarationSplitter& splitter, DeclarationLis
   // A pair handed on before the rest ended at a ";", which the collected
   // block would hold.
   return inText.end > start || !rest.empty();
+}
+
+// A block ends at its first "}", so the "}" that closes an enclosing block
+// (an at-rule's, or a stray one) begins the next prelude.  Such "}"
+// characters at the start of a prelude, with the white space around them,
+// are left over from before the rule and do not name it: `} h1` names `h1`.
+// A "}" after other text stays where it is.
+std::string_view withoutLeftoverBraces(std::string_view prelude) {
+  size_t at = 0;
+  while (at < prelude.size() && isCssSpace(static_cast<unsigned char>(prelude[at]))) ++at;
+  if (at == prelude.size() || prelude[at] != '}') return prelude;
+  while (at < prelude.size() &&
+         (prelude[at] == '}' || isCssSpace(static_cast<unsigned char>(prelude[at]))))
+    ++at;
+  return prelude.substr(at);
 }
 
 }  // namespace
@@ -62,7 +78,7 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
     switch (reader.state()) {
       case LexerState::kSelectors:
         selectors.clear();
-        haveSelectors = selectorBuilder.build(reader.chunk(), selectors);
+        haveSelectors = selectorBuilder.build(withoutLeftoverBraces(reader.chunk()), selectors);
         [[fallthrough]];
       case LexerState::kAtRule: {
         // The prelude ended at "{": the block follows.

@@ -112,7 +112,10 @@ StyleTable DocumentBlock::styleTable() {
     if (length < rec::kFixedPartSize) raiseStatus(Status::kBadInput);
     requireExtent(block, at, length);
     format::ByteReader bytes = block.slice(at, length);
-    if (!hasNameTerminator(bytes)) raiseStatus(Status::kBadInput);
+    // An unnamed record's name is never read as a name, so it need not be
+    // terminated; a record of the fixed part alone has no room for one.
+    const bool named = bytes.u16(rec::kNameByteLength) > rec::kUnnamedMaxByteLength;
+    if (named && !hasNameTerminator(bytes)) raiseStatus(Status::kBadInput);
     records.emplace_back(format::ByteWriter(lock_.data() + at, length, Status::kBadInput));
     at += length;
   }

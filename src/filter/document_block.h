@@ -4,10 +4,10 @@
 // header; styleTable() walks the leading sections to the style table and
 // gives the style records.  Both measure every structure against the block
 // size taken at validation: a section, style table header or record that
-// reaches past the block, a record shorter than its fixed part, or a record
-// whose name has no terminator inside the record raises Status::kBadInput,
-// before any record is handed out.  The block belongs to the host; it is
-// unlocked by the destructor and never freed or resized.
+// reaches past the block, a record shorter than its fixed part, or a named
+// record whose name has no terminator inside the record raises
+// Status::kBadInput, before any record is handed out.  The block belongs to
+// the host; it is unlocked by the destructor and never freed or resized.
 #ifndef CSSFILTER_FILTER_DOCUMENT_BLOCK_H_
 #define CSSFILTER_FILTER_DOCUMENT_BLOCK_H_
 

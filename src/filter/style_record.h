@@ -4,7 +4,8 @@
 // every field access is checked against that extent, so no field read or
 // written through it can leave the record.  The document walk only hands
 // out views of records that lie wholly inside the block, are at least as
-// long as the fixed part and hold their name's terminator.  Views are cheap
+// long as the fixed part and, when named, hold their name's terminator (an
+// unnamed one's name() reads up to the end of the record).  Views are cheap
 // to copy; several views of the same record see each other's writes.
 #ifndef CSSFILTER_FILTER_STYLE_RECORD_H_
 #define CSSFILTER_FILTER_STYLE_RECORD_H_

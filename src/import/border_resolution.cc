@@ -82,8 +82,14 @@ BorderResolution resolveBorders(const std::vector<const css::Declaration*>& decl
     const std::string_view text = decl->value();
     if (!text.empty()) {
       if (part.width) {
-        const values::LengthValue length = values::parseLength(text);
-        if (length.unit != values::Unit::kNone) w = values::toTwips(length.number, length.unit);
+        // The width keywords mean the pixel widths the border shorthands
+        // give them; read as a length, "medium" would be the font size.
+        if (const int pixels = values::borderWidthKeyword(text); pixels != 0) {
+          w = values::toTwips(pixels, values::Unit::kPx);
+        } else {
+          const values::LengthValue length = values::parseLength(text);
+          if (length.unit != values::Unit::kNone) w = values::toTwips(length.number, length.unit);
+        }
       }
       if (part.color) {
         std::string alpha;

@@ -80,8 +80,10 @@ const ParseCase kParseCases[] = {
      ".a-very-long-class-name.other,#an-identifier-long-enough ,  div  >  p.something-long{a:b}",
      {"[.a-very-long-class-name.other][#an-identifier-long-enough][div>p.something-long]:1"},
      {"a=b"}},
-    {"LeftoverBraceInSelector", "@media print { p { color: red } } h1 { color: blue }",
-     {"[} h1]:1"}, {"pcolor=red ", "color=blue "}},
+    // The at-rule's closing "}" begins the next prelude but names nothing.
+    {"LeftoverBraceDropped", "@media print { p { color: red } } h1 { color: blue }",
+     {"[h1]:1"}, {"pcolor=red ", "color=blue "}},
+    {"BraceAfterTextKept", "p } q { a: b }", {"[p } q]:1"}, {"a=b "}},
     // Values reach the dispatcher with the splitter's dropped bytes gone.
     {"TrailingSpaceKept", "p { color: red }", {"[p]:1"}, {"color=red "}},
     {"EmptyPairSkipped", "p { a: b; ; c: d }", {"[p]:2"}, {"a=b", "c=d "}},
@@ -101,7 +103,7 @@ const ParseCase kParseCases[] = {
     {"SpaceInNameDropped", "p { font size: 1pt }", {"[p]:1"}, {"fontsize=1pt "}},
     {"UnderscoreDropped", "p { _color: red }", {"[p]:1"}, {"color=red "}},
     {"StarInNameKept", "p { *zoom: 1 }", {"[p]:1"}, {"*zoom=1 "}},
-    {"HighBytesDropped", "p { co\xe9lor: r\xe9" "d }", {"[p]:1"}, {"color=rd "}},
+    {"HighBytesKept", "p { co\xe9lor: r\xe9" "d }", {"[p]:1"}, {"co\xe9lor=r\xe9" "d "}},
     {"SpacesNotCollapsed", "p { margin: 1px  2px }", {"[p]:1"}, {"margin=1px  2px "}},
     {"TabsVanish", "p {\ta:\tb\t}", {"[p]:1"}, {"a=b"}},
     {"NameWithoutValue", "p { a: ; b: c }", {"[p]:1"}, {"b=c "}},
@@ -275,10 +277,12 @@ TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
   }
 }
 
-// The splitting rules taken literally, one byte per step.
+// The splitting rules taken literally, one byte per step: bytes 128 to 255
+// count as letters.
 Strings referenceSplit(std::string_view block) {
   auto alnum = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
   };
   Strings pairs;
   std::string name, value;
@@ -305,7 +309,7 @@ Strings referenceSplit(std::string_view block) {
 }
 
 TEST(DeclarationSplitter, AgreesWithByteByByteRulesOnRandomBlocks) {
-  const std::string alphabet = "a-*:; \t#.()/!_=\xe9\"'%Z9";
+  const std::string alphabet = "a-*:; \t#.()/!_=\xe9\x80\xa0\xff\"'%Z9";
   std::mt19937 rng(7);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<size_t> length(1, 70);
@@ -424,8 +428,14 @@ PlainParse parseByCollecting(std::string_view text) {
   do {
     reader.nextChunk();
     if (reader.state() == LexerState::kSelectors) {
+      // "}" characters at the prelude's start, with the white space around
+      // them, are not part of it.
+      std::string_view prelude = reader.chunk();
+      const size_t first = prelude.find_first_not_of(" \t\n\v\f\r");
+      if (first != std::string_view::npos && prelude[first] == '}')
+        prelude.remove_prefix(std::min(prelude.size(), prelude.find_first_not_of("} \t\n\v\f\r")));
       selectors.clear();
-      haveSelectors = builder.build(reader.chunk(), selectors);
+      haveSelectors = builder.build(prelude, selectors);
     } else if (reader.state() == LexerState::kBlockEnd) {
       DeclarationList list;
       splitter.split(reader.chunk(), list, DeclarationSink(recorder));
@@ -456,7 +466,7 @@ void expectParsedAsCollected(const std::string& text) {
 // block that holds a comment or marker: the pairs, each handed on once, and
 // the rules must come out as if every block had been collected.
 TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomText) {
-  const std::string alphabet = "a-*:;{} \t\n\r\x01\x7f#./!<>e9'\",@";
+  const std::string alphabet = "a-*:;{} \t\n\r\x01\x7f#./!<>e9'\",@\xe9";
   std::mt19937 rng(11);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
   // Long enough texts for the vector runs, not only the byte loops.

@@ -209,26 +209,78 @@ TEST(DocumentWalk, StructuresReachingPastTheBlockAreMalformed) {
   }
 }
 
-TEST(DocumentWalk, NameWithoutTerminatorInsideTheRecordIsMalformed) {
-  // The last record of the block: no NUL up to its end (and the block ends
-  // there as well).  Also an unnamed record that holds no name at all.
-  DocumentImage noNul =
-      DocumentBuilder().style(italic(u"a")).style(italic(u"abc").withoutTerminator()).build();
-  EXPECT_EQ(exportStatus(noNul), CSSFILTER_STATUS_BAD_INPUT);
+// A named record must hold its name's terminator; an unnamed one (name byte
+// length 2 or less) is skipped without its name being read, so it need not,
+// even as a parent.  The trailer bytes are never 0, so a record without
+// terminator holds no NUL behind its name.
+TEST(DocumentWalk, OnlyNamedRecordsNeedTheirNameTerminator) {
+  const struct {
+    const char* what;
+    StyleBuilder record;
+    uint16_t status;
+  } cases[] = {
+      {"named, last of the block", italic(u"abc").withoutTerminator(), CSSFILTER_STATUS_BAD_INPUT},
+      {"named, attribute bytes behind", italic(u"abc").withoutTerminator().trailer(16),
+       CSSFILTER_STATUS_BAD_INPUT},
+      {"named with byte length 3", italic(u"x").withoutTerminator().nameBytes(3),
+       CSSFILTER_STATUS_BAD_INPUT},
+      {"unnamed, the fixed part alone",
+       StyleBuilder(u"", 2).withoutTerminator().nameBytes(0), CSSFILTER_STATUS_OK},
+      {"unnamed with byte length 1", StyleBuilder(u"", 2).withoutTerminator().nameBytes(1),
+       CSSFILTER_STATUS_OK},
+      {"unnamed with byte length 2, attribute bytes behind",
+       StyleBuilder(u"", 2).withoutTerminator().nameBytes(2).trailer(21), CSSFILTER_STATUS_OK},
+      {"unnamed, units but no terminator", italic(u"zz").withoutTerminator().nameBytes(2),
+       CSSFILTER_STATUS_OK},
+      // A claim longer than the record is harmless while the name ends inside.
+      {"named, byte length past the record", italic(u"ok").nameBytes(5000), CSSFILTER_STATUS_OK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool last : {false, true}) {
+      SCOPED_TRACE(last ? "last record" : "first record");
+      DocumentBuilder builder;
+      if (last) builder.style(italic(u"b"));
+      builder.style(c.record);
+      if (!last) builder.style(italic(u"b"));
+      DocumentImage doc = builder.build();
+      ExportOutcome outcome = exportToBlock(doc);
+      EXPECT_EQ(outcome.status, c.status);
+      if (c.status != CSSFILTER_STATUS_OK) continue;
+      const std::string named = c.record.bytes()[246] > 2 ? italicRule("ok") : "";
+      EXPECT_EQ(outcome.text, last ? italicRule("b") + named : named + italicRule("b"));
+    }
+  }
+}
 
-  DocumentImage bare = DocumentBuilder()
-                           .style(StyleBuilder(u"", 2).withoutTerminator().nameBytes(0))
-                           .style(italic(u"b"))
-                           .build();
-  ASSERT_EQ(bare.recordU32(0, at::kLength), 274u);
-  EXPECT_EQ(exportStatus(bare), CSSFILTER_STATUS_BAD_INPUT);
+TEST(DocumentWalk, NamedRecordsOfEveryLengthNeedTheirTerminator) {
+  for (size_t units = 1; units <= 40; ++units) {
+    SCOPED_TRACE(units);
+    const std::u16string name(units, u'n');
+    const std::string ascii(units, 'n');
+    DocumentImage doc = DocumentBuilder().style(italic(name)).build();
+    EXPECT_EQ(exportToBlock(doc).text, italicRule(ascii));
+    // The byte length claims the terminator that the record lacks.
+    const auto length = static_cast<uint16_t>(2 * (units + 1));
+    EXPECT_EQ(exportStatus(
+                  DocumentBuilder().style(italic(name).withoutTerminator().nameBytes(length)).build()),
+              CSSFILTER_STATUS_BAD_INPUT);
+  }
+}
 
-  // A name byte length that claims more than the record holds is harmless
-  // while the name itself ends inside the record.
-  DocumentImage longClaim = DocumentBuilder().style(italic(u"ok").nameBytes(5000)).build();
-  ExportOutcome outcome = exportToBlock(longClaim);
+TEST(DocumentWalk, UnnamedParentWithoutTerminatorIsComparedWith) {
+  // The unnamed record at position 2 is the parent of "child": the italic
+  // flag they share is reset, which leaves the child no declaration and so
+  // no rule.
+  DocumentImage doc = DocumentBuilder()
+                          .style(italic(u"first"))
+                          .style(italic(u"").withoutTerminator().nameBytes(0))
+                          .style(italic(u"child").set16(at::kParent, 2))
+                          .build();
+  ASSERT_EQ(doc.recordU32(1, at::kLength), 274u);
+  ExportOutcome outcome = exportToBlock(doc);
   EXPECT_EQ(outcome.status, CSSFILTER_STATUS_OK);
-  EXPECT_EQ(outcome.text, italicRule("ok"));
+  EXPECT_EQ(outcome.text, italicRule("first"));
 }
 
 TEST(DocumentWalk, EveryTruncationIsMalformed) {

@@ -282,6 +282,27 @@ TEST(StyleConversion, NamesThatCannotBeSelectorsFailTheExport) {
   }
 }
 
+// Names are converted through the ANSI code page as the system converts:
+// best-fit look-alikes where it has them, "?" elsewhere, the same bytes on
+// every system; a space (the ideographic one's look-alike too) becomes "_".
+TEST(StyleConversion, NamesOutsideTheCodePageTakeTheirLookAlikes) {
+  const struct {
+    const char16_t* name;
+    const char* selector;
+  } cases[] = {
+      {u"\u0100bc", "Abc"},
+      {u"\uFF21\uFF42", "Ab"},
+      {u"a\u3000b", "a_b"},
+      {u"\u4E2D\u00E9", "?\xE9"},
+      {u"\u20AC", "\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    EXPECT_EQ(exportOne(StyleBuilder(c.name, 2).set32(at::kCharMask, 0x8)),
+              std::string(c.selector) + " {\r\n\tfont-style: normal;\r\n}\r\n");
+  }
+}
+
 TEST(StyleConversion, TwoRulesFollowEachOtherDirectly) {
   DocumentImage doc = DocumentBuilder()
                           .style(StyleBuilder(u"a", 2).set32(at::kCharMask, 0x8))

@@ -52,6 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
                 0x1 | 0x2 | 0x20, 20)),
     [](const auto& info) { return std::string(info.param.label); });
 
+// In a width longhand the keywords mean the widths the border shorthands
+// give them (2, 4 and 6 pixels), whatever their letter case.
+INSTANTIATE_TEST_SUITE_P(
+    WidthKeywords, ParagraphBorder,
+    ::testing::Values(
+        summary("Medium", "border-top-width: medium; border-top-style: solid", 0x24, 60),
+        summary("MediumLikeTheShorthand", "border-top: medium solid", 0x24, 60),
+        summary("Thin", "border-bottom-width: thin; border-bottom-style: solid", 0x28, 30),
+        summary("Thick", "border-left-width: thick; border-left-style: double", 0x41, 90),
+        summary("AnyLetterCase", "border-right-width: MEDIUM; border-right-style: solid", 0x22,
+                60),
+        summary("KeywordWithoutStyle", "border-top-width: thick", -1, 0),
+        summary("UnitsAsBefore", "border-top-width: 2pt; border-top-style: solid", 0x24, 40),
+        summary("EmsAsBefore", "border-top-width: 1em; border-top-style: solid", -1, 0)),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---- BoxFrame -----------------------------------------------------------------
 
 struct FrameCase {
@@ -98,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"Defaults", "color: red", {}},
         FrameCase{"OneSideNamed", "border-left-width: 1px; border-left-style: solid",
                   {{0, 2, 15}, {2, 2, kUndecided}, {4, 2, kUndecided}, {6, 2, kUndecided},
+                   {80, 4, 0x1}}},
+        FrameCase{"WidthKeywordOnOneSide", "border-left-width: Thick; border-left-style: solid",
+                  {{0, 2, 90}, {2, 2, kUndecided}, {4, 2, kUndecided}, {6, 2, kUndecided},
                    {80, 4, 0x1}}},
         FrameCase{"PaddingAndMiddle", "padding: 2pt; vertical-align: middle",
                   {{8, 2, 40}, {10, 2, 40}, {12, 2, 40}, {14, 2, 40}, {20, 1, 1},

@@ -20,6 +20,16 @@ std::vector<Field> withFace(const std::string& face, std::vector<Field> fields =
   return fields;
 }
 
+// The same for a name whose UTF-16 units are not its bytes widened one by
+// one (bytes 0x80 to 0x9F of the code page).
+std::vector<Field> withFace(const std::string& face, const std::u16string& wide) {
+  std::vector<Field> fields{kWidows2, kWord214};
+  for (size_t i = 0; i < face.size() && i < 32; ++i)
+    fields.push_back({28 + i, 1, static_cast<unsigned char>(face[i])});
+  for (size_t i = 0; i < wide.size() && i < 32; ++i) fields.push_back({76 + 2 * i, 2, wide[i]});
+  return fields;
+}
+
 ConverterCase face(const char* label, const char* family, const std::string& faceName) {
   return {label, std::string("p { font-family: ") + family + " }", 1, 0x1, kParaBase,
           withFace(faceName), {}};
@@ -133,6 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
                       kParaBase, {kWidows2, kWord214}, {}},
         ConverterCase{"TableRowThatDiffers", "p { color: mediumpurple }", 1, 0x80, kParaBase,
                       {kWidows2, kWord214, {142, 4, 0xD87093}}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Bytes 128 to 255 are the code page's letters and signs: a value keeps them
+// as it keeps letters, the face name carries them through the code page,
+// and a value or property name that validation refuses because of them is
+// dropped as any other.
+ConverterCase nothingFrom(const char* label, const char* declarations) {
+  return {label, std::string("p { ") + declarations + "; color: red }", 1, 0x80, kParaBase,
+          {kWidows2, kWord214, {142, 4, 0xFF}}, {}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighBytes, CharacterConversion,
+    ::testing::Values(
+        ConverterCase{"QuotedFaceName", "p { font-family: \"S\xFC\xDF Sans\" }", 1, 0x1,
+                      kParaBase, withFace("S\xFC\xDF Sans", u"S\u00FC\u00DF Sans"), {}},
+        ConverterCase{"BareFaceNameWithTheEuroByte", "p { font-family: \x80uro\xA0Sans, serif }",
+                      1, 0x1, kParaBase,
+                      withFace("\x80uro\xA0Sans", u"\u20ACuro\u00A0Sans"), {}},
+        ConverterCase{"FaceNameThatIsAllHighBytes",
+                      "p { font-family: \xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA"
+                      "\xCB\xCC\xCD\xCE\xCF\xD0\xD1 }",
+                      1, 0x1, kParaBase,
+                      withFace("\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE"
+                               "\xCF\xD0\xD1"),
+                      {}},
+        nothingFrom("ColourWithALetterOfTheCodePage", "background-color: r\xE9" "d"),
+        nothingFrom("WeightFollowedByANoBreakSpace", "font-weight: bold\xA0"),
+        nothingFrom("SizeUnitOfTheCodePage", "font-size: 12\xB5m"),
+        nothingFrom("PropertyNameWithAHighByteInside", "font-w\xE9ight: bold"),
+        nothingFrom("PropertyNameWithAHighByteAtItsEnd", "font-weight\xE9: bold")),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

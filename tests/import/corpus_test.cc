@@ -41,6 +41,21 @@ TEST(ImportCorpus, EverySheetDecodesCleanly) {
   }
 }
 
+// Every real sheet with "@media" or "@keyframes" leaves the "}" of the
+// at-rule's block in front of the next prelude; it must not name a record.
+TEST(ImportCorpus, NoRecordNameStartsWithAClosingBrace) {
+  const auto sheets = readCorpusSheets(CSSFILTER_CORPUS_DIR);
+  if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const auto out = importCss(sheet.text);
+    ASSERT_EQ(out.status, 0);
+    for (const Record& r : out.block.records) {
+      EXPECT_FALSE(!r.name.empty() && r.name.front() == u'}') << r.asciiName;
+    }
+  }
+}
+
 TEST(ImportCorpus, ConcatenatedSheetsDecodeCleanly) {
   const auto sheets = readCorpusSheets(CSSFILTER_CORPUS_DIR);
   if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << CSSFILTER_CORPUS_DIR;

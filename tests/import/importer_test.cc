@@ -244,6 +244,25 @@ TEST(ImportText, Utf16TextNeedNotBeAligned) {
   EXPECT_EQ(out.bytes, blockOf({colorRedRecord("p")}));
 }
 
+// UTF-16 text is read through the ANSI code page as the system converts:
+// a character outside 1252 becomes its best-fit look-alike where the system
+// has one, else "?", so names and lengths are the same on every system.
+TEST(ImportText, Utf16CharactersOutsideTheCodePageTakeTheirLookAlikes) {
+  const std::u16string css =
+      u"\u0100\uFF42 { color: red } \u4E2D\u00E9 { font-family: \u03C0\u3000x }";
+  Bytes text = {0xFF, 0xFE};
+  for (const char16_t unit : css + u'\0') {
+    text.push_back(static_cast<uint8_t>(unit));
+    text.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  const auto out = importText(text.data());
+  ASSERT_EQ(out.status, 0);
+  ASSERT_EQ(out.block.records.size(), 2u);
+  EXPECT_EQ(out.block.records[0].name, u"Ab");
+  EXPECT_EQ(out.block.records[1].name, u"?\u00E9");
+  EXPECT_EQ(out.block.records[1].faceName(), "p x");
+}
+
 TEST(ImportText, Utf8ByteOrderMarkIsPartOfTheFirstSelector) {
   const auto out = importCss("\xEF\xBB\xBFp { color: red } q { color: red }");
   ASSERT_EQ(out.status, 0);
@@ -262,6 +281,40 @@ TEST(ImportNames, EachDistinctSelectorTextGetsOneRecordInSourceOrder) {
   std::vector<std::string> names;
   for (const auto& r : out.block.records) names.push_back(r.asciiName);
   EXPECT_EQ(names, (std::vector<std::string>{"h1", "h2", "P", "p", "p.note", ".note", "#x", "*"}));
+}
+
+// A block ends at its first "}", so the "}" that closes an enclosing block
+// begins the next prelude.  Such braces at the start of a prelude, with the
+// white space around them, do not name the rule; a "}" after other text
+// stays in the name.
+TEST(ImportNames, LeftoverClosingBracesDoNotNameTheNextRule) {
+  const struct {
+    const char* css;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"@media print { p { color: red } } h1 { color: blue }", {"h1"}},
+      {"p { color: red } } q { color: blue }", {"p", "q"}},
+      {"@media print{p{color:red}}body{color:blue}", {"body"}},
+      {"@media a { p { color: red } } } }  h2 { color: red }", {"h2"}},
+      {"@media a { p { color: red } }\n\t}\r\nh3 { color: red }", {"h3"}},
+      {"p; } q { color: red }", {"q"}},
+      {"@keyframes k { from { color: red } to { color: blue } } em { color: red }",
+       {"to", "em"}},
+      {"@media a { p { color: red } } h1, } h2 { color: red }", {"h1", "} h2"}},
+      {"p } q { color: red }", {"p } q"}},
+      {"p} { color: red }", {"p}"}},
+      {"@media a { p { color: red } } } { color: blue } h4 { color: red }", {"h4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const auto out = importCss(c.css);
+    ASSERT_EQ(out.status, 0);
+    std::vector<std::string> names;
+    for (const auto& r : out.block.records) names.push_back(r.asciiName);
+    EXPECT_EQ(names, c.names);
+  }
+  const auto out = importCss("@media print { p { color: red } } h1 { color: blue }");
+  EXPECT_EQ(out.record("h1").fixed.u32(142), 0xFF0000u);
 }
 
 TEST(ImportNames, NamesAreWidenedFromTheAnsiCodePage) {

@@ -95,6 +95,14 @@ TEST(RoundTrip, ParagraphBorderBecomesBorderDeclarations) {
   }
 }
 
+TEST(RoundTrip, RuleAfterAnAtRuleBlockCanBeExported) {
+  // The "}" that closes the at-rule's block is no part of the next name.
+  const auto out = roundTrip("@media print { p { color: red } } h1 { color: blue }");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.css.rfind("h1 {", 0), 0u) << out.css;
+  EXPECT_TRUE(hasDeclaration(out.css, "color: #0000FF")) << out.css;
+}
+
 TEST(RoundTrip, IdSelectorCannotBeExported) {
   // "#" is one of the characters an exported style name may not hold.
   EXPECT_EQ(roundTrip("#main { color: red }").status, 11);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/posix/code_page_table.h"
 #include "support/host_platform.h"
 
 namespace {
@@ -37,6 +38,57 @@ TEST(BackendContract, AnsiCodePageIs1252WithTheFiveUndefinedBytesKept) {
             "\x80\x81\x8D\x8F\x90\x9D\x9F\xE9");
   // Ideographs have no form in 1252 and no look-alike either.
   EXPECT_EQ(toAnsi(u"a\u4E2Db"), "a?b");
+}
+
+// What Windows makes of one unit in the ANSI code page, read from the
+// table generated on it: on Windows this checks the table against the
+// system, on Linux the platform library against the table, so that both
+// builds give the same bytes for every unit.
+char expectedAnsi(char16_t unit) {
+  namespace table = cssfilter::platform::posix::code_page_table;
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+  for (size_t i = 0; i < table::kHighHalf.size(); ++i)
+    if (table::kHighHalf[i] == unit) return static_cast<char>(0x80 + i);
+  for (const auto& run : table::kBestFit) {
+    if (unit >= run.first && unit <= run.last)
+      return static_cast<char>(run.byte + run.step * (unit - run.first));
+  }
+  return '?';
+}
+
+TEST(BackendContract, EveryUnitConvertsAsOnWindows) {
+  std::u16string all;
+  std::string expected;
+  int wrong = 0;
+  for (unsigned u = 0; u < 0x10000; ++u) {
+    const auto unit = static_cast<char16_t>(u);
+    all.push_back(unit);
+    expected.push_back(expectedAnsi(unit));
+    char out[4] = {};
+    const int n = platform::wideToAnsi(&unit, 1, out, 4);
+    if ((n != 1 || out[0] != expected.back()) && ++wrong <= 10) {
+      ADD_FAILURE() << std::hex << "U+" << u << " gives " << n << " bytes, 0x"
+                    << int{static_cast<unsigned char>(out[0])} << ", not 0x"
+                    << int{static_cast<unsigned char>(expected.back())};
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Converted in one text, each unit gives what it gives alone: surrogate
+  // pairs included, which give two default characters.
+  EXPECT_TRUE(toAnsi(all) == expected);
+  EXPECT_EQ(toAnsi(u"\U0001F600"), "??");
+  EXPECT_EQ(toAnsi(u"\u0100\uFF21\u3000\u03C0\u4E2D"), "AA p?");
+}
+
+TEST(BackendContract, EveryByteConvertsAsOnWindows) {
+  namespace table = cssfilter::platform::posix::code_page_table;
+  for (unsigned b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    char16_t unit = 0;
+    ASSERT_EQ(platform::ansiToWide(&byte, 1, &unit, 1), 1);
+    const char16_t expected = b >= 0x80 && b <= 0x9F ? table::kHighHalf[b - 0x80] : char16_t(b);
+    EXPECT_EQ(unit, expected) << std::hex << b;
+  }
 }
 
 TEST(BackendContract, ConversionSizes) {

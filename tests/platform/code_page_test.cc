@@ -48,18 +48,33 @@ TEST(CodePage, EveryByteRoundTrips) {
   EXPECT_EQ(toAnsi(toWide(all)), all);
 }
 
-TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  // No best fit: A with macron does not become "A", the C1 controls that
-  // 1252 assigns elsewhere do not pass, surrogates give one mark per unit.
-  const std::u16string text = u"a\u0100b\u0080\u4E2D\U0001F600c";
-  EXPECT_EQ(toAnsi(text), "a?b???" "?c");
+TEST(CodePage, CharactersOutsideTheCodePageBecomeLookAlikesOrTheDefault) {
+  // Best fit, as Windows converts: A with macron becomes "A", pi "p"; the C1
+  // controls that 1252 assigns elsewhere, ideographs and surrogates have no
+  // look-alike and give one mark per unit.
+  const std::u16string text = u"a\u0100b\u0080\u4E2D\U0001F600c\u03C0\uFF21\u3000";
+  EXPECT_EQ(toAnsi(text), "aAb???" "?cpA ");
 
   int usedDefault = -1;
   char out[8] = {};
-  const char16_t pi[] = u"\u03C0=3";
+  const char16_t pi[] = u"\u03C0=\u4E2D";
+  // A look-alike is no use of the default character.
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, pi, 2, out, 8, "#", &usedDefault), 2);
+  EXPECT_EQ(std::string(out, 2), "p=");
+  EXPECT_EQ(usedDefault, 0);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, pi, 3, out, 8, "#", &usedDefault), 3);
-  EXPECT_EQ(std::string(out, 3), "#=3");
+  EXPECT_EQ(std::string(out, 3), "p=#");
   EXPECT_EQ(usedDefault, 1);
+  // Without best fit every character outside the code page is the default.
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, pi, 3, out, 8, "#", &usedDefault),
+            3);
+  EXPECT_EQ(std::string(out, 3), "#=#");
+  EXPECT_EQ(usedDefault, 1);
+  const char16_t page[] = u"\u20AC\u0178\u00E9\u0081";
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, page, 4, out, 8, "#", &usedDefault),
+            4);
+  EXPECT_EQ(std::string(out, 4), "\x80\x9F\xE9\x81");
+  EXPECT_EQ(usedDefault, 0);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"ok", 2, out, 8, nullptr, &usedDefault), 2);
   EXPECT_EQ(usedDefault, 0);
 }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/corpus_sheets.h"
 #include "tool_runner.h"
 
 namespace cssfilter::testing {
@@ -465,6 +466,22 @@ TEST_F(CliTest, RoundtripPrintsWhatTheHostKeeps) {
     EXPECT_NE(rule.find(decl), std::string::npos) << decl << "\n" << rule;
   }
   EXPECT_EQ(rule.find("list-style"), std::string::npos) << "numbering type 1 exports no list";
+}
+
+// Real sheets full of "@media" and "@keyframes" blocks live through import
+// and export: the "}" closing such a block names no style that export would
+// refuse.  (Their selectors with "\\" or "#" name styles without a rule's
+// declarations, neither paragraph nor character styles, which export skips.)
+TEST_F(CliTest, RoundtripOfEveryCorpusSheet) {
+  const std::string corpus = CSSFILTER_CORPUS_DIR;
+  const auto sheets = readCorpusSheets(corpus);
+  if (sheets.empty()) GTEST_SKIP() << "corpus absent: " << corpus;
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const ToolResult r = run({"roundtrip", corpus + "/" + sheet.name + ".css"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(" {\r\n"), std::string::npos);
+  }
 }
 
 // Import leaves the numbering type at 0 for a style without a list; pack's

@@ -19,8 +19,9 @@
  *    -1 means NUL-terminated, terminator included; a length of 0 fails.
  *    With a capacity of 0 they give the size needed, with a capacity that is
  *    too small they fail with 0.  A character without a 1252 form becomes
- *    the default character ("?" unless one is given), never a best-fit
- *    look-alike.
+ *    the best-fit look-alike that Windows gives it (U+0100 "A"), unless
+ *    WC_NO_BEST_FIT_CHARS is given, else the default character ("?"
+ *    unless one is given); a look-alike is no use of the default.
  *  - lstrlenW gives 0 for null or unreadable text.
  *  - lstrcmpA orders without regard to case first, then lower case before
  *    upper case; it gives 0 only for byte-identical texts.
