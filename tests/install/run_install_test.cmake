@@ -1,9 +1,14 @@
-# Installs the build tree into a fresh prefix, checks the installed layout,
-# then configures, builds and runs a tiny host against the installed
-# package, and checks the pkg-config file when pkg-config is present.
+# Installs the build tree into a fresh prefix as the documentation says
+# (--strip), checks the installed layout and that no installed binary
+# carries debug information, then configures, builds and runs a tiny host
+# against the installed package, and checks the pkg-config file when
+# pkg-config is present.
 #
 # Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, GENERATOR, C_COMPILER,
-# EXTRA_FLAGS (compile and link flags for the host, such as sanitizers).
+# EXTRA_FLAGS (compile and link flags for the host, such as sanitizers),
+# READELF (optional: without it the debug sections are not checked).
+# PREFIX (optional) skips the installation and checks a tree installed
+# by other means, such as an unpacked package.
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -15,24 +20,41 @@ function(run)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(PREFIX)
+  set(prefix ${PREFIX})
+else()
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --strip)
+endif()
 
 foreach(path
     include/cssfilter/cssfilter.h
     include/cssfilter/platform.h
+    include/cssfilter/version.h
     lib/libcssfilter.so
     lib/libcssfilter_platform.so
     lib/cmake/cssfilter/cssfilterConfig.cmake
     lib/cmake/cssfilter/cssfilterConfigVersion.cmake
-    lib/pkgconfig/cssfilter.pc)
+    lib/pkgconfig/cssfilter.pc
+    share/doc/cssfilter/LICENSE)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# A lean install: the shared libraries and the tool without debug
+# sections or symbol tables beyond the dynamic one.
+if(READELF)
+  file(GLOB binaries ${prefix}/lib/*.so.*.*.* ${prefix}/bin/*)
+  foreach(binary IN LISTS binaries)
+    run(${READELF} -S -W ${binary})
+    if(run_output MATCHES "\\.(debug_[a-z_]+|zdebug_[a-z_]+|symtab)")
+      message(FATAL_ERROR "${binary} is not stripped: it has a .${CMAKE_MATCH_1} section")
+    endif()
+  endforeach()
+endif()
 
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
@@ -41,23 +63,43 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 run(${WORK_DIR}/consumer/consumer_host)
 message(STATUS "${run_output}")
 
+# pkg-config: the flags point into the prefix.  A tree installed here
+# names its prefix as it is, without "lib/pkgconfig/../.."; an unpacked
+# package may sit anywhere, and --define-prefix finds its prefix from the
+# file's place.  A host built with those flags and an rpath to the
+# library directory runs.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-  run(${PKG_CONFIG} --cflags --libs cssfilter)
-  file(REAL_PATH ${prefix} real_prefix)
+  if(PREFIX)
+    run(${PKG_CONFIG} --define-prefix --cflags --libs cssfilter)
+  else()
+    run(${PKG_CONFIG} --cflags --libs cssfilter)
+  endif()
   string(STRIP "${run_output}" flags)
   separate_arguments(flags UNIX_COMMAND "${flags}")
+  file(REAL_PATH ${prefix} real_prefix)
   set(found_include FALSE)
+  set(libdir "")
   foreach(flag IN LISTS flags)
+    if(NOT PREFIX AND flag MATCHES "^-[IL]" AND NOT flag MATCHES "^-[IL]${prefix}/(include|lib)$")
+      message(FATAL_ERROR "pkg-config gives ${flag}, not a plain path into ${prefix}")
+    endif()
     if(flag MATCHES "^-I(.*)$")
       file(REAL_PATH ${CMAKE_MATCH_1} dir)
       if(dir STREQUAL "${real_prefix}/include")
         set(found_include TRUE)
       endif()
+    elseif(flag MATCHES "^-L(.*)$")
+      set(libdir ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  if(NOT found_include OR NOT "${flags}" MATCHES "-lcssfilter")
+  if(NOT found_include OR NOT libdir OR NOT "${flags}" MATCHES "-lcssfilter")
     message(FATAL_ERROR "pkg-config flags do not point into the prefix: ${flags}")
   endif()
+
+  separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
+  run(${C_COMPILER} ${extra} ${CONSUMER_DIR}/host.c -o ${WORK_DIR}/pkg_config_host
+      ${flags} -Wl,-rpath,${libdir})
+  run(${WORK_DIR}/pkg_config_host)
 endif()
