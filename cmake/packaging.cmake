@@ -10,7 +10,10 @@
 # binaries in the packages are stripped (CPACK_STRIP_FILES).
 set(CPACK_PACKAGE_NAME cssfilter)
 set(CPACK_PACKAGE_VENDOR "the cssfilter authors")
-set(CPACK_PACKAGE_CONTACT "the cssfilter authors <cssfilter@localhost>")
+set(CSSFILTER_PACKAGE_CONTACT
+    "cssfilter maintainers <maintainers@users.noreply.c-seed-652438cb.example>"
+    CACHE STRING "Maintainer named in the Debian packages")
+set(CPACK_PACKAGE_CONTACT "${CSSFILTER_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # The summary is the project description; each Debian package has its own
 # (first line of its description).
@@ -24,7 +27,8 @@ set(CPACK_COMPONENTS_ALL runtime development tool)
 # so that CPack passes it to the script).
 file(RELATIVE_PATH CPACK_CSSFILTER_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" CPACK_CSSFILTER_PC_TO_PREFIX "${CPACK_CSSFILTER_PC_TO_PREFIX}")
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/relocatable_pc.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/relocatable_pc.cmake
+                             ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -53,8 +57,12 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcssfilter${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+# A shlibs file for the libraries' users, and the loader cache refreshed by
+# dpkg's trigger.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
   "CSS style-sheet filter for a word processor - shared libraries
 libcssfilter exchanges a word processor's paragraph and character styles
