@@ -22,18 +22,9 @@ out=${CSSFILTER_PACKAGE_OUT:-$root/build-packages}
 step() { printf '== %s (%ss)\n' "$*" "$SECONDS"; }
 fail() { echo "packages: $*" >&2; exit 1; }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-need() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return 0
-  $sudo apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-need wine64 wine unzip
+# shellcheck source=../scripts/need_packages.sh
+source "$root/scripts/need_packages.sh"
+need_packages wine64 wine unzip
 
 step "building the packages"
 "$root/scripts/package.sh" "$out"
@@ -90,7 +81,7 @@ if paths "${debs[0]}" | grep -E '/include/|\.so$'; then fail "libcssfilter1 hold
 if paths "${debs[1]}" | grep -E '\.so\.[0-9.]+$'; then fail "libcssfilter-dev holds a shared library"; fi
 
 step "lintian"
-if need lintian >/dev/null 2>&1 && command -v lintian >/dev/null; then
+if need_packages lintian >/dev/null 2>&1 && command -v lintian >/dev/null; then
   lintian --no-tag-display-limit "${debs[@]}" || true
 else
   echo "lintian is not available; skipped"

@@ -21,17 +21,9 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 packages=(cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev dpkg-dev file)
 [ "$which" = linux ] || packages+=(g++-mingw-w64-x86-64 mingw-w64-tools)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=need_packages.sh
+source "$root/scripts/need_packages.sh"
+need_packages "${packages[@]}"
 
 # A Release build without the test suites; CPack strips what it packs.
 release_build() {
