@@ -82,7 +82,7 @@ if paths "${debs[1]}" | grep -E '\.so\.[0-9.]+$'; then fail "libcssfilter-dev ho
 
 step "lintian"
 if need_packages lintian >/dev/null 2>&1 && command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "${debs[@]}" || true
+  lintian --tag-display-limit 0 "${debs[@]}" || true
 else
   echo "lintian is not available; skipped"
 fi
