@@ -16,7 +16,7 @@
  *
  * Pointers: every pointer argument is probed before it is used, so a NULL
  * or unreadable pointer gives a status (or is treated as absent where the
- * argument is optional, as stated below), never a crash.
+ * argument is optional, as stated below) rather than a crash.
  *
  * Threads: calls may run on different threads at the same time, imports and
  * exports alike.  Each call keeps its state in its own objects; what calls
