@@ -44,11 +44,12 @@ example="$root/examples/report.css"
 
 # ---- Linux: tarball -----------------------------------------------------------
 # The installed-package test against an unpacked tree at PREFIX.
+# check_tree PREFIX WORK_DIR LIBDIR [SYSROOT]
 check_tree() {
-  local prefix=$1 work=$2
+  local prefix=$1 work=$2 libdir=$3 sysroot=${4:-}
   cmake -DPREFIX="$prefix" -DWORK_DIR="$work" -DCONSUMER_DIR="$root/tests/install/consumer" \
     -DGENERATOR=Ninja -DC_COMPILER="$(command -v cc)" -DREADELF="$(command -v readelf)" \
-    -P "$root/tests/install/run_install_test.cmake"
+    -DLIBDIR="$libdir" -DSYSROOT="$sysroot" -P "$root/tests/install/run_install_test.cmake"
   [ -x "$prefix/bin/cssfilter" ] || fail "$prefix: no bin/cssfilter"
   [ "$("$prefix/bin/cssfilter" --version)" = "cssfilter $version" ] || fail "$prefix: wrong --version"
   if [ -f "$root/docs/cssfilter.1" ]; then
@@ -60,14 +61,19 @@ check_tree() {
 step "tarball: unpacked and used"
 tar -xzf "$tarball" -C "$scratch"
 tree="$scratch/cssfilter-$version-linux-x86_64"
-check_tree "$tree" "$scratch/tarball-consumer"
+check_tree "$tree" "$scratch/tarball-consumer" lib
 "$tree/bin/cssfilter" roundtrip "$example" >"$scratch/roundtrip-linux.css"
 
 # ---- Linux: Debian packages ---------------------------------------------------
 step "Debian packages: unpacked into one root and used"
 debroot="$scratch/debroot"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$debroot"; done
-check_tree "$debroot/usr" "$scratch/deb-consumer"
+pc=$(cd "$debroot/usr" && find . -path '*/pkgconfig/cssfilter.pc' | head -1)
+[ -n "$pc" ] || fail "no pkg-config file in the Debian packages"
+libdir=$(dirname "$(dirname "${pc#./}")")
+[ "$libdir" = "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" ] ||
+  fail "the Debian packages install the libraries in /usr/$libdir, not the multiarch directory"
+check_tree "$debroot/usr" "$scratch/deb-consumer" "$libdir" "$debroot"
 field() { dpkg-deb -f "$1" "$2"; }
 [[ "$(field "${debs[1]}" Depends)" == *"libcssfilter1 (= $version-1)"* ]] ||
   fail "libcssfilter-dev does not depend on libcssfilter1 $version-1"

@@ -10,7 +10,8 @@
 #   scripts/package.sh [OUT_DIR]      (default: build-packages/)
 #
 # Installs the Debian packages it needs when they are missing.  The builds
-# go to OUT_DIR/build-linux and OUT_DIR/build-win, the packages to OUT_DIR.
+# go to OUT_DIR/build-linux, build-deb and build-win, the packages to
+# OUT_DIR.
 # CSSFILTER_PACKAGES=linux or windows builds only one side.
 set -euo pipefail
 
@@ -35,9 +36,14 @@ release_build() {
 }
 
 if [ "$which" != windows ]; then
-  echo "== Linux: tarball and Debian packages"
+  echo "== Linux: tarball"
   release_build "$out/build-linux"
-  (cd "$out/build-linux" && cpack -G "TGZ;DEB" -B "$out")
+  (cd "$out/build-linux" && cpack -G TGZ -B "$out")
+  # Built for /usr, so that the libraries go to Debian's multiarch
+  # directory (lib/x86_64-linux-gnu), where pkg-config and the loader look.
+  echo "== Linux: Debian packages"
+  release_build "$out/build-deb" -DCMAKE_INSTALL_PREFIX=/usr
+  (cd "$out/build-deb" && cpack -G DEB -B "$out")
 fi
 
 if [ "$which" != linux ]; then

@@ -8,7 +8,9 @@
 # EXTRA_FLAGS (compile and link flags for the host, such as sanitizers),
 # READELF (optional: without it the debug sections are not checked).
 # PREFIX (optional) skips the installation and checks a tree installed
-# by other means, such as an unpacked package.
+# by other means, such as an unpacked package; LIBDIR is its library
+# directory below the prefix (default lib); SYSROOT, when the tree was
+# unpacked into a root directory (Debian packages: PREFIX is SYSROOT/usr).
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -22,6 +24,9 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+if(NOT LIBDIR)
+  set(LIBDIR lib)
+endif()
 if(PREFIX)
   set(prefix ${PREFIX})
 else()
@@ -33,11 +38,11 @@ foreach(path
     include/cssfilter/cssfilter.h
     include/cssfilter/platform.h
     include/cssfilter/version.h
-    lib/libcssfilter.so
-    lib/libcssfilter_platform.so
-    lib/cmake/cssfilter/cssfilterConfig.cmake
-    lib/cmake/cssfilter/cssfilterConfigVersion.cmake
-    lib/pkgconfig/cssfilter.pc
+    ${LIBDIR}/libcssfilter.so
+    ${LIBDIR}/libcssfilter_platform.so
+    ${LIBDIR}/cmake/cssfilter/cssfilterConfig.cmake
+    ${LIBDIR}/cmake/cssfilter/cssfilterConfigVersion.cmake
+    ${LIBDIR}/pkgconfig/cssfilter.pc
     share/doc/cssfilter/LICENSE)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
@@ -47,7 +52,7 @@ endforeach()
 # A lean install: the shared libraries and the tool without debug
 # sections or symbol tables beyond the dynamic one.
 if(READELF)
-  file(GLOB binaries ${prefix}/lib/*.so.*.*.* ${prefix}/bin/*)
+  file(GLOB binaries ${prefix}/${LIBDIR}/*.so.*.*.* ${prefix}/bin/*)
   foreach(binary IN LISTS binaries)
     run(${READELF} -S -W ${binary})
     if(run_output MATCHES "\\.(debug_[a-z_]+|zdebug_[a-z_]+|symtab)")
@@ -64,14 +69,20 @@ run(${WORK_DIR}/consumer/consumer_host)
 message(STATUS "${run_output}")
 
 # pkg-config: the flags point into the prefix.  A tree installed here
-# names its prefix as it is, without "lib/pkgconfig/../.."; an unpacked
-# package may sit anywhere, and --define-prefix finds its prefix from the
-# file's place.  A host built with those flags and an rpath to the
-# library directory runs.
+# names its prefix as it is, without "lib/pkgconfig/../..", and so does a
+# Debian package's (seen through PKG_CONFIG_SYSROOT_DIR); an unpacked
+# archive may sit anywhere, and --define-prefix finds its prefix from the
+# file's place.  A host built with those flags and an rpath to the library
+# directory runs.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
-  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-  if(PREFIX)
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+  set(plain_paths TRUE)
+  if(SYSROOT)
+    set(ENV{PKG_CONFIG_SYSROOT_DIR} ${SYSROOT})
+    run(${PKG_CONFIG} --cflags --libs cssfilter)
+  elseif(PREFIX)
+    set(plain_paths FALSE)
     run(${PKG_CONFIG} --define-prefix --cflags --libs cssfilter)
   else()
     run(${PKG_CONFIG} --cflags --libs cssfilter)
@@ -82,7 +93,7 @@ if(PKG_CONFIG)
   set(found_include FALSE)
   set(libdir "")
   foreach(flag IN LISTS flags)
-    if(NOT PREFIX AND flag MATCHES "^-[IL]" AND NOT flag MATCHES "^-[IL]${prefix}/(include|lib)$")
+    if(plain_paths AND flag MATCHES "^-[IL]" AND NOT flag MATCHES "^-[IL]${prefix}/(include|${LIBDIR})$")
       message(FATAL_ERROR "pkg-config gives ${flag}, not a plain path into ${prefix}")
     endif()
     if(flag MATCHES "^-I(.*)$")
