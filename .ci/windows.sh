@@ -42,30 +42,10 @@ if [ ! -f "$build/bin/cssfilter.dll" ]; then
 fi
 
 # ---- Wine, headless -----------------------------------------------------------
-# A prefix of our own; CP_ACP follows the locale, so pin one that gives 1252;
-# no debugger, so that a crash fails its test instead of hanging or passing;
-# no display, no Mono or Gecko installers.
-export WINEPREFIX="$build/wineprefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-
-stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
-trap stop_wine EXIT
-
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  step "creating the Wine prefix"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
-fi
-# Wine's background processes inherit the output of whoever starts them:
-# start the server and the services here, detached, so that no test's
-# output pipe stays open after the test.
 step "starting Wine"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot </dev/null >/dev/null 2>&1
+# shellcheck source=wine.sh
+source "$root/.ci/wine.sh"
+wine_start "$build/wineprefix"
 
 # ---- tests --------------------------------------------------------------------
 # Among them platform_call_sequence_test: it records the system services the

@@ -12,7 +12,13 @@
  *    instead of crashing.  GlobalFree gives NULL on success and the handle
  *    itself on failure.  A moveable block of 0 bytes is discarded, as on
  *    Windows: it has a handle and can be reallocated, but it does not lock.
- *  - File handles are file descriptors: (HANDLE)(intptr_t)fd.
+ *    The blocks the filter hands to the host are such blocks: the host
+ *    frees them with GlobalFree.  Every function may be called from any
+ *    thread; one lock guards the registry.
+ *  - File handles are file descriptors: (HANDLE)(intptr_t)fd.  For an
+ *    export into a file the descriptor must be open for writing on a file
+ *    that can be truncated at its position (ftruncate): a regular file, not
+ *    a pipe, terminal or socket.
  *  - GetCursor gives the calling thread's current cursor.
  *  - cssfilter_platform_set_screen_dpi sets the horizontal resolution that
  *    the screen reports (default 96); each export call reads it.

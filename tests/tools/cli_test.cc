@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/corpus_sheets.h"
+#include "cssfilter/version.h"
 #include "tool_runner.h"
 
 namespace cssfilter::testing {
@@ -564,7 +565,7 @@ TEST_F(CliTest, InfoReportsTheFilterDescriptor) {
 TEST_F(CliTest, HelpAndVersion) {
   const ToolResult version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out.rfind("cssfilter 1.", 0), 0u) << version.out;
+  EXPECT_EQ(version.out, "cssfilter " CSSFILTER_VERSION_STRING "\n");
   for (const char* command : {"import", "export", "pack", "roundtrip", "dump", "info"}) {
     const ToolResult help = run({command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;

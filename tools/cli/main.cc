@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/tool_error.h"
+#include "cssfilter/version.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ constexpr const char* kPackFooter =
 int main(int argc, char** argv) {
   CLI::App app{"cssfilter: exchange word-processor styles with CSS through the filter library.",
                "cssfilter"};
-  app.set_version_flag("--version", std::string("cssfilter ") + CSSFILTER_TOOL_VERSION);
+  app.set_version_flag("--version", std::string("cssfilter ") + CSSFILTER_VERSION_STRING);
   app.require_subcommand(1);
   app.footer(kExitCodes);
 
