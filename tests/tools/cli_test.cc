@@ -361,7 +361,7 @@ TEST_F(CliTest, PackRefusesWhatItCannotWrap) {
 
 // ---- import, export and roundtrip through the filter ----------------------------------
 
-std::string example(const std::string& name) { return kExamples + "/" + name; }
+std::string example(const std::string& name) { return toolPath(kExamples + "/" + name); }
 
 TEST_F(CliTest, ImportShowsTheRecordsOfAStyleSheet) {
   const ToolResult r = run({"import", example("report.css")});

@@ -1,7 +1,5 @@
 #include "cli/commands.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -215,9 +213,7 @@ uint32_t exportToFile(const std::vector<uint8_t>& document, const std::string& n
   GlobalBlock input = GlobalBlock::copyOf(document);
   OutputFile out(path);
   uint32_t count = 0;
-  const uint16_t status =
-      VQ_Export(input.get(), reinterpret_cast<HANDLE>(static_cast<intptr_t>(out.fd())), nullptr,
-                nullptr, &count);
+  const uint16_t status = VQ_Export(input.get(), out.handle(), nullptr, nullptr, &count);
   if (status != CSSFILTER_STATUS_OK) {
     throw ToolError(exitCodeForStatus(status), exportFailure(status, document, name, path));
   }

@@ -1,4 +1,6 @@
 // Input and output files of the tool.  "-" names standard input or output.
+// The messages are made here, the same on every system; the calls behind
+// them are in system.h.
 #ifndef CSSFILTER_TOOLS_CLI_FILES_H_
 #define CSSFILTER_TOOLS_CLI_FILES_H_
 
@@ -6,6 +8,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "cssfilter/platform.h"
 
 namespace cssfilter::cli {
 
@@ -30,7 +34,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  int fd() const { return fd_; }
+  // The open temporary file, for the filter's file mode.
+  HANDLE handle() const { return handle_; }
   void write(std::span<const uint8_t> bytes);
   void commit();
 
@@ -39,7 +44,7 @@ class OutputFile {
 
   std::string path_;
   std::string tempPath_;
-  int fd_ = -1;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
   bool committed_ = false;
 };
 

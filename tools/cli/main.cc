@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/system.h"
 #include "cli/tool_error.h"
 
 namespace {
@@ -52,6 +53,7 @@ constexpr const char* kPackFooter =
 }  // namespace
 
 int main(int argc, char** argv) {
+  cssfilter::cli::sys::prepareProcess(argc, argv);
   CLI::App app{"cssfilter: exchange word-processor styles with CSS through the filter library.",
                "cssfilter"};
   app.set_version_flag("--version", std::string("cssfilter ") + CSSFILTER_TOOL_VERSION);
