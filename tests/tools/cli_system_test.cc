@@ -1,0 +1,123 @@
+// End-to-end tests of what the tool asks of the system: paths as users of
+// the system type them, standard streams that carry bytes unchanged, and
+// output files that are replaced whole.  The same cases and expectations on
+// every system; on Windows they show that paths with drive letters,
+// backslashes and non-ASCII names, binary standard streams and MoveFileExW
+// behave as the POSIX calls do.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace cssfilter::testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class CliSystemTest : public ::testing::Test {
+ protected:
+  ToolResult run(const std::vector<std::string>& args, const std::string& input = "") {
+    return runTool(args, dir_.path(), input);
+  }
+  // A document block made by the tool from `css`.
+  void makeDocument(const std::string& css, const std::string& name) {
+    dir_.write("doc.css", css);
+    ASSERT_EQ(run({"import", "doc.css", "-o", "doc.bin"}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "doc.bin", "-o", name}).exitCode, 0);
+  }
+  ScratchDir dir_;
+};
+
+const std::string kSep(1, kPathSeparator);
+
+TEST_F(CliSystemTest, PathsWithDirectoriesSpacesAndNonAsciiNames) {
+  const std::string sub = "sub dir";
+  dir_.makeDirectory(sub);
+  dir_.write(sub + kSep + "fa\xC3\xA7" "ade.css", "p { color: red }");
+  const std::string records = sub + kSep + "r\xC3\xA9sum\xC3\xA9.bin";
+
+  const ToolResult imported = run({"import", sub + kSep + "fa\xC3\xA7" "ade.css", "-o", records});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(dir_.entries(sub),
+            (std::vector<std::string>{"fa\xC3\xA7" "ade.css", "r\xC3\xA9sum\xC3\xA9.bin"}));
+  // Absolute paths: on Windows with a drive letter.
+  const ToolResult packed = run({"pack", dir_.file(records), "-o", dir_.file("d.bin")});
+  ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  const ToolResult exported = run({"export", dir_.file("d.bin")});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.out.find("\tcolor: #FF0000;\r\n}\r\n"), std::string::npos) << exported.out;
+
+  const std::string missing = sub + kSep + "\xC3\xB1" ".css";
+  const ToolResult r = run({"import", missing});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "cssfilter: cannot open " + missing + ": No such file or directory\n");
+}
+
+// CR LF, LF and Ctrl-Z (the end of a text-mode input on Windows) pass
+// through standard input and output untouched.  The colour #0A0D1A puts
+// the bytes 0A 0D 1A into the record block.
+TEST_F(CliSystemTest, StandardStreamsCarryBytesUnchanged) {
+  const std::string css = "p {\r\n color: #0A0D1A }\n/* \x1A */\r\nh1 { color: blue }";
+  dir_.write("p.css", css);
+  ASSERT_EQ(run({"import", "p.css", "-o", "r.bin"}).exitCode, 0);
+  const Bytes records = dir_.read("r.bin");
+  ASSERT_GE(records.size(), 12u);
+  EXPECT_EQ(records[8], 2) << "two records: the input went past the Ctrl-Z";
+
+  const ToolResult piped = run({"import", "-", "-o", "-"}, css);
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(Bytes(piped.out.begin(), piped.out.end()), records);
+
+  const ToolResult roundtrip = run({"roundtrip", "-"}, css);
+  ASSERT_EQ(roundtrip.exitCode, 0) << roundtrip.err;
+  EXPECT_EQ(roundtrip.out, run({"roundtrip", "p.css"}).out);
+  EXPECT_NE(roundtrip.out.find("\tcolor: #0A0D1A;\r\n}\r\nh1 {\r\n"), std::string::npos)
+      << roundtrip.out;
+  EXPECT_EQ(roundtrip.out.find("\r\r"), std::string::npos);
+}
+
+// A longer old file leaves no tail behind the new text.
+TEST_F(CliSystemTest, OutputReplacesAnExistingFileWhole) {
+  makeDocument("h1 { font-size: 14pt }", "d.bin");
+  dir_.write("out.css", std::string(10000, 'x'));
+  const ToolResult r = run({"export", "d.bin", "-o", "out.css"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Bytes written = dir_.read("out.css");
+  EXPECT_EQ(std::string(written.begin(), written.end()), run({"export", "d.bin"}).out);
+
+  dir_.write("r.bin", std::string(5000, 'x'));
+  ASSERT_EQ(run({"import", "doc.css", "-o", "r.bin"}).exitCode, 0);
+  EXPECT_EQ(dir_.read("r.bin"), dir_.read("doc.bin"));
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "doc.bin", "doc.css", "out.css",
+                                                      "r.bin"}));
+}
+
+// An output that names a directory fails at the replacement, and its
+// temporary file goes.
+TEST_F(CliSystemTest, AnOutputThatCannotTakeAFileLeavesNothingBehind) {
+  makeDocument("h1 { font-size: 14pt }", "d.bin");
+  dir_.makeDirectory("sub");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"export", "d.bin", "-o", "sub"}, "cssfilter: cannot create sub: "},
+      {{"pack", "doc.bin", "-o", "sub"}, "cssfilter: cannot create sub: "},
+      {{"export", "d.bin", "-o", "sub" + kSep},
+       "cssfilter: cannot write sub" + kSep + ": not a file name\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, 4) << c.args.back();
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "doc.bin", "doc.css", "sub"}));
+  EXPECT_TRUE(dir_.entries("sub").empty());
+}
+
+}  // namespace
+}  // namespace cssfilter::testing
