@@ -2,6 +2,7 @@
 # GetFilterInfo at ordinals 5, 6 and 7 (base 5), and imports from system
 # DLLs only.
 #   cmake -DDLL=path/cssfilter.dll -DOBJDUMP=x86_64-w64-mingw32-objdump -P this
+cmake_minimum_required(VERSION 3.20)
 if(NOT DLL OR NOT OBJDUMP)
   message(FATAL_ERROR "usage: cmake -DDLL=... -DOBJDUMP=... -P check_export_table.cmake")
 endif()
@@ -46,14 +47,8 @@ else()
 endif()
 
 # Imports: system DLLs only (no libgcc, libstdc++ or winpthread).
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
-foreach(entry IN LISTS imports)
-  string(REGEX REPLACE "DLL Name: " "" name "${entry}")
-  string(TOLOWER "${name}" lower)
-  if(NOT lower MATCHES "^(kernel32|user32|gdi32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
-    string(APPEND failures "depends on ${name}\n")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/system_imports.cmake)
+cssfilter_check_imports("${dump}" "" failures)
 
 if(failures)
   message(FATAL_ERROR "${DLL}:\n${failures}")
