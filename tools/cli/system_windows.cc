@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,16 @@ void prepareProcess(int& argc, char**& argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+
+  // The tool writes names as UTF-8, as on other systems; a console shows
+  // them right only in code page 65001.  The console is also the shell's,
+  // so it gets its code page back when the tool ends.  (Not the UTF-8 code
+  // page for the whole process: that would change the ANSI code page in
+  // which the filter reads and writes CSS text.)
+  static const UINT consoleCodePage = GetConsoleOutputCP();
+  if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit([] { SetConsoleOutputCP(consoleCodePage); });
+  }
 
   // argv holds the arguments in the ANSI code page, which cannot name every
   // file; the wide command line can.
