@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/host_platform.h"
 #include "tool_runner.h"
 
 namespace cssfilter::testing {
@@ -117,6 +119,28 @@ TEST_F(CliSystemTest, AnOutputThatCannotTakeAFileLeavesNothingBehind) {
   }
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "doc.bin", "doc.css", "sub"}));
   EXPECT_TRUE(dir_.entries("sub").empty());
+}
+
+// The filter reads the system colours when it loads: in the tool they are
+// the system's (Wine's own scheme under Wine, the platform layer's standard
+// one on Linux), the same that the test reads.
+TEST_F(CliSystemTest, SystemColourNamesGiveTheSystemsColours) {
+  const uint32_t face = systemColor(15);  // COLOR_BTNFACE
+  char rgb[8];
+  char colorref[16];
+  std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", static_cast<unsigned>(face & 0xFF),
+                static_cast<unsigned>((face >> 8) & 0xFF), static_cast<unsigned>((face >> 16) & 0xFF));
+  std::snprintf(colorref, sizeof colorref, "0x%08X", static_cast<unsigned>(face));
+  const std::string css = "p { color: buttonface }";
+  const ToolResult imported = run({"import", "-"}, css);
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_NE(imported.out.find(std::string("text colour: ") + rgb + " (" + colorref + ")\n"),
+            std::string::npos)
+      << imported.out;
+  const ToolResult roundtrip = run({"roundtrip", "-"}, css);
+  ASSERT_EQ(roundtrip.exitCode, 0) << roundtrip.err;
+  EXPECT_NE(roundtrip.out.find(std::string("\tcolor: ") + rgb + ";\r\n"), std::string::npos)
+      << roundtrip.out;
 }
 
 }  // namespace
