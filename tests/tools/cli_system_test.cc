@@ -52,10 +52,25 @@ TEST_F(CliSystemTest, PathsWithDirectoriesSpacesAndNonAsciiNames) {
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
   EXPECT_NE(exported.out.find("\tcolor: #FF0000;\r\n}\r\n"), std::string::npos) << exported.out;
 
-  const std::string missing = sub + kSep + "\xC3\xB1" ".css";
-  const ToolResult r = run({"import", missing});
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "cssfilter: cannot open " + missing + ": No such file or directory\n");
+  // Paths that start with / are paths on Windows too (from the root of the
+  // current drive), not options.
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } failures[] = {
+      {{"import", sub + kSep + "\xC3\xB1" ".css"}, 3,
+       "cannot open " + sub + kSep + "\xC3\xB1" ".css: No such file or directory"},
+      {{"import", "/no-such-dir/p.css"}, 3,
+       "cannot open /no-such-dir/p.css: No such file or directory"},
+      {{"pack", records, "-o", "/no-such-dir/d.bin"}, 4, "cannot create /no-such-dir/d.bin: "},
+  };
+  for (const auto& f : failures) {
+    const ToolResult r = run(f.args);
+    EXPECT_EQ(r.exitCode, f.exitCode) << f.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("cssfilter: " + f.message, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line, ending in LF: " << r.err;
+  }
 }
 
 // CR LF, LF and Ctrl-Z (the end of a text-mode input on Windows) pass

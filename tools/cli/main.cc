@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
   cssfilter::cli::sys::prepareProcess(argc, argv);
   CLI::App app{"cssfilter: exchange word-processor styles with CSS through the filter library.",
                "cssfilter"};
+  // Options start with - on every system: on Windows "/dir/file.css" is a
+  // path, not an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("cssfilter ") + CSSFILTER_TOOL_VERSION);
   app.require_subcommand(1);
   app.footer(kExitCodes);
