@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1102,6 +1104,54 @@ TEST_F(CliTest, ExportDpiSetsTheScreenResolution) {
   EXPECT_NE(normal.out.find("\tborder-width: 0px 0px 0px 2px;"), std::string::npos) << normal.out;
   EXPECT_NE(fine.out.find("\tborder-width: 0px 0px 0px 4px;"), std::string::npos) << fine.out;
   EXPECT_EQ(run({"export", "d.bin", "--dpi", "0"}).exitCode, 2);
+}
+
+// Every JSON key the tool prints is named in docs/cli.md, as `key` or "key".
+TEST_F(CliTest, TheJsonKeysAreAllDocumented) {
+  const std::string docPath = std::string(CSSFILTER_SOURCE_DIR) + "/docs/cli.md";
+  const std::string doc = [&] {
+    FILE* f = std::fopen(docPath.c_str(), "rb");
+    std::string text;
+    if (!f) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+  }();
+  ASSERT_FALSE(doc.empty()) << docPath;
+  Bytes line = record("ul", 1);
+  put16(line, 160, 0x8000 | 300);
+  put16(line, 164, 0x21);
+  put16(line, 212, 2);
+  put8(line, 227, 1);
+  put32(line, 252, 0x3FFFFF);
+  put32(line, 248, 0xFF);
+  dir_.write("r.bin", recordBlock({headingRecord(), line}));
+  dir_.write("d.bin", documentBlock({headingRecord()}));
+  std::set<std::string> keys;
+  const std::function<void(const json&)> collect = [&](const json& j) {
+    if (j.is_object()) {
+      for (const auto& [key, value] : j.items()) {
+        keys.insert(key);
+        collect(value);
+      }
+    } else if (j.is_array()) {
+      for (const json& e : j) collect(e);
+    }
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", "r.bin", "--json"}, {"dump", "d.bin", "--json"},
+        {"info", "--json"}}) {
+    const ToolResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    collect(json::parse(r.out));
+  }
+  EXPECT_GT(keys.size(), 60u);
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(doc.find("`" + key + "`") != std::string::npos ||
+                doc.find("\"" + key + "\"") != std::string::npos)
+        << key << " is not in docs/cli.md";
+  }
 }
 
 }  // namespace
