@@ -715,7 +715,7 @@ TEST_F(CliTest, ImportReadsEachEncodingAsAHostWould) {
        "as UTF-16"},
       {{"bom8.css"}, "p.caf\xC3\xA9", "bom8.css: read as UTF-8 (by its byte-order mark)"},
       {{"ansi.css"}, "p.caf\xC3\xA9", "ansi.css: read as 8-bit ANSI text, Windows-1252 (not UTF-8)"},
-      {{"utf16.css"}, "p.caf\xC3\xA9", ""},
+      {{"utf16.css"}, "p.caf\xC3\xA9", "utf16.css: read as UTF-16 little-endian (by its byte-order mark)"},
       {{"ascii.css"}, "p.cafe", ""},
       {{"utf8.css", "--encoding", "ansi"}, "p.caf\xC3\x83\xC2\xA9",
        "read as 8-bit ANSI text, Windows-1252 (--encoding ansi)"},

@@ -90,7 +90,7 @@ ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const 
   const std::vector<uint8_t> file = readInput(path);
   *emptyFile = file.empty();
   ImportText text = decodeImportText(file, encoding, name);
-  if (!text.form.empty() && !chatter.quiet) note(name + ": " + text.form);
+  if (!text.plainAscii && !chatter.quiet) note(name + ": " + text.form);
   for (const std::string& w : text.warnings) warn(w);
   return text;
 }

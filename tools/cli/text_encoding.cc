@@ -1,7 +1,6 @@
 #include "cli/text_encoding.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "blocks/text_forms.h"
 #include "cli/tool_error.h"
@@ -31,11 +30,8 @@ std::string_view asText(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string hex(uint32_t value, int digits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(value));
-  return buffer;
-}
+// "4E2D": hexText without its "0x".
+std::string hex(uint32_t value, int digits) { return tools::hexText(value, digits).substr(2); }
 
 // The offset of the first invalid UTF-8 sequence: the prefix before it is
 // the longest valid one.
@@ -136,8 +132,9 @@ ImportText fromUtf16(std::span<const uint8_t> file, const std::string& name) {
   const bool bigEndian = marked && file[0] == 0xFE;
   std::u16string units = unitsOf(marked ? file.subspan(2) : file, bigEndian);
   if (marked) {
-    // The filter's own form: nothing to convert, nothing to say.
     t.bytes.assign(file.begin(), file.end());
+    t.form = std::string("read as UTF-16 ") + (bigEndian ? "big" : "little") +
+             "-endian (by its byte-order mark)";
   } else {
     t.bytes = utf16Bytes(units);
     t.form = "read as UTF-16 little-endian (--encoding utf-16, no byte-order mark)";
@@ -178,7 +175,7 @@ ImportText fromAnsi(std::span<const uint8_t> file, const std::string& name, cons
     return t;
   }
   t.bytes.assign(file.begin(), file.end());
-  if (!allAscii(file)) t.form = std::string("read as 8-bit ANSI text, Windows-1252 (") + why + ")";
+  t.form = std::string("read as 8-bit ANSI text, Windows-1252 (") + why + ")";
   std::u16string units = widened1252(file);
   const size_t nul = units.find(u'\0');
   t.characters = upToNul(std::move(units), nul, name, t.warnings);
@@ -234,6 +231,8 @@ ImportText decodeImportText(std::span<const uint8_t> file, TextEncoding encoding
       }
       break;
   }
+  t.plainAscii = std::all_of(t.characters.begin(), t.characters.end(),
+                             [](char16_t c) { return c < 0x80; });
   t.bytes.insert(t.bytes.end(), 4, 0);
   return t;
 }

@@ -35,10 +35,12 @@ struct ImportText {
   // conversion to the code page; for messages about the text.
   std::u16string characters;
   bool utf16 = false;      // `bytes` carries a UTF-16 mark
-  // How the text was read when the tool had to choose or convert, e.g.
-  // "read as UTF-8 (valid UTF-8 with non-ASCII characters), handed to the
-  // filter as UTF-16"; empty for ASCII and for UTF-16 behind its mark.
+  // How the text was read, e.g. "read as UTF-8 (valid UTF-8 with non-ASCII
+  // characters), handed to the filter as UTF-16".
   std::string form;
+  // Every character is ASCII: whichever form the file had, the filter reads
+  // the same text, and there is nothing to say about the choice.
+  bool plainAscii = true;
   // What the filter will not see as the file holds it: a NUL before the end,
   // characters that Windows-1252 cannot hold, a UTF-8 mark read as ANSI.
   std::vector<std::string> warnings;
