@@ -56,11 +56,10 @@ bool startsLikeHtml(const std::u16string& text) {
   return startsWith("<html") || startsWith("<!doctype");
 }
 
-std::string importFailure(uint16_t status, const ImportText& text, bool emptyFile,
-                          const std::string& name) {
+std::string importFailure(uint16_t status, const ImportText& text, const std::string& name) {
   switch (status) {
     case CSSFILTER_STATUS_BAD_INPUT:
-      if (emptyFile) return "import failed: " + name + " is empty" + statusSuffix(status);
+      if (text.emptyFile) return "import failed: " + name + " is empty" + statusSuffix(status);
       return "import failed: the text of " + name +
              " cannot be read or converted to the filter's code page" + statusSuffix(status);
     case CSSFILTER_STATUS_NO_MEMORY:
@@ -84,11 +83,9 @@ std::string importFailure(uint16_t status, const ImportText& text, bool emptyFil
 
 // Reads the style sheet at `path` as `encoding` and says how, when it is
 // not plain ASCII.
-ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const Chatter& chatter,
-                          bool* emptyFile) {
+ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const Chatter& chatter) {
   const std::string name = displayName(path);
   const std::vector<uint8_t> file = readInput(path);
-  *emptyFile = file.empty();
   ImportText text = decodeImportText(file, encoding, name);
   if (!text.plainAscii && !chatter.quiet) note(name + ": " + text.form);
   for (const std::string& w : text.warnings) warn(w);
@@ -96,12 +93,12 @@ ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const 
 }
 
 // Runs VQ_Import on the text and gives the record block's bytes.
-std::vector<uint8_t> importRecords(const ImportText& text, bool emptyFile, const std::string& name) {
+std::vector<uint8_t> importRecords(const ImportText& text, const std::string& name) {
   GlobalBlock records;
   const uint16_t status =
       VQ_Import(nullptr, nullptr, text.bytes.data(), records.receive(), nullptr, nullptr);
   if (status != CSSFILTER_STATUS_OK) {
-    throw ToolError(exitCodeForStatus(status), importFailure(status, text, emptyFile, name));
+    throw ToolError(exitCodeForStatus(status), importFailure(status, text, name));
   }
   if (!records) {
     throw ToolError(kExitInternal, "the filter reported success but handed over no block");
@@ -367,9 +364,8 @@ std::vector<uint8_t> packRecords(const std::vector<uint8_t>& records, const std:
 
 void runImport(const ImportArgs& args) {
   const std::string name = displayName(args.input);
-  bool emptyFile = false;
-  const ImportText text = readStyleSheet(args.input, args.encoding, args.chatter, &emptyFile);
-  const std::vector<uint8_t> records = importRecords(text, emptyFile, name);
+  const ImportText text = readStyleSheet(args.input, args.encoding, args.chatter);
+  const std::vector<uint8_t> records = importRecords(text, name);
   const DecodedBlock block = decodeImported(records);
   warnAboutUnexportableNames(block);
   const auto listing = [&] {
@@ -440,9 +436,8 @@ void runPack(const PackArgs& args) {
 void runRoundtrip(const RoundtripArgs& args) {
   const tools::PackOptions options = packOptions(args.raw, args.parents);
   const std::string name = displayName(args.input);
-  bool emptyFile = false;
-  const ImportText text = readStyleSheet(args.input, args.encoding, args.chatter, &emptyFile);
-  const std::vector<uint8_t> records = importRecords(text, emptyFile, name);
+  const ImportText text = readStyleSheet(args.input, args.encoding, args.chatter);
+  const std::vector<uint8_t> records = importRecords(text, name);
   const DecodedBlock block = decodeImported(records);
   if (!args.skipUnexportable) warnAboutUnexportableNames(block);
   std::vector<uint8_t> document = packRecords(records, "the imported records", options);

@@ -231,6 +231,7 @@ ImportText decodeImportText(std::span<const uint8_t> file, TextEncoding encoding
       }
       break;
   }
+  t.emptyFile = file.empty();
   t.plainAscii = std::all_of(t.characters.begin(), t.characters.end(),
                              [](char16_t c) { return c < 0x80; });
   t.bytes.insert(t.bytes.end(), 4, 0);

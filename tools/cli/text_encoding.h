@@ -35,6 +35,7 @@ struct ImportText {
   // conversion to the code page; for messages about the text.
   std::u16string characters;
   bool utf16 = false;      // `bytes` carries a UTF-16 mark
+  bool emptyFile = false;  // the file holds no byte at all
   // How the text was read, e.g. "read as UTF-8 (valid UTF-8 with non-ASCII
   // characters), handed to the filter as UTF-16".
   std::string form;
