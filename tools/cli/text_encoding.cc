@@ -166,7 +166,7 @@ ImportText fromAnsi(std::span<const uint8_t> file, const std::string& name, cons
     // The filter would take these bytes for a UTF-16 mark; handed over as
     // UTF-16, "ÿþ" stays what the 8-bit text says.
     t.utf16 = true;
-      std::u16string units = widened1252(file);
+    std::u16string units = widened1252(file);
     t.bytes = utf16Bytes(units);
     t.form = std::string("read as 8-bit ANSI text, Windows-1252 (") + why +
              "), handed to the filter as UTF-16 because it starts with the bytes of a UTF-16 mark";
