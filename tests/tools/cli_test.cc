@@ -996,27 +996,33 @@ TEST_F(CliTest, AFailingStandardOutputFailsTheCommand) {
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"p.css"}));
 }
 
-// A termination signal while the tool waits on its standard output removes
+// An interrupt or termination signal while the tool waits on its standard
+// output removes
 // the temporary file it was writing.
 TEST_F(CliTest, ASignalLeavesNoTemporaryFile) {
-  std::string css;
-  for (int i = 0; i < 2000; ++i) css += "p" + std::to_string(i) + " { color: red; font-size: 9pt }\n";
-  dir_.write("big.css", css);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  // The listing is far larger than a pipe holds, and nobody reads it.
-  const int pid = startTool({"import", "big.css", "-o", "r.bin", "--print"}, dir_.path(), out[1]);
-  ::close(out[1]);
-  bool temporary = false;
-  for (int i = 0; i < 500 && !temporary; ++i) {
-    for (const std::string& e : dir_.entries()) temporary = temporary || e.rfind(".r.bin.", 0) == 0;
-    if (!temporary) ::usleep(10000);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    ScratchDir dir;
+    std::string css;
+    for (int i = 0; i < 2000; ++i) {
+      css += "p" + std::to_string(i) + " { color: red; font-size: 9pt }\n";
+    }
+    dir.write("big.css", css);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    // The listing is far larger than a pipe holds, and nobody reads it.
+    const int pid = startTool({"import", "big.css", "-o", "r.bin", "--print"}, dir.path(), out[1]);
+    ::close(out[1]);
+    bool temporary = false;
+    for (int i = 0; i < 500 && !temporary; ++i) {
+      for (const std::string& e : dir.entries()) temporary = temporary || e.rfind(".r.bin.", 0) == 0;
+      if (!temporary) ::usleep(10000);
+    }
+    EXPECT_TRUE(temporary) << "the tool should be writing r.bin beside it";
+    ::kill(pid, sig);
+    EXPECT_EQ(waitTool(pid), 128 + sig);
+    ::close(out[0]);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.css"})) << "signal " << sig;
   }
-  EXPECT_TRUE(temporary) << "the tool should be writing r.bin beside it";
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(waitTool(pid), 128 + SIGTERM);
-  ::close(out[0]);
-  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.css"}));
 }
 
 // ---- conventions ---------------------------------------------------------------------------
@@ -1075,6 +1081,13 @@ TEST_F(CliTest, PackWarnsAboutParentLinksExportWillNotFollow) {
   }
   EXPECT_EQ(run({"pack", "r.bin", "-o", "d.bin", "--parent", "b=a"}).err.find("warning"),
             std::string::npos);
+  dir_.write("twins.bin", recordBlock({record("body", 1), record("p", 1), record("h", 1),
+                                       record("p", 2)}));
+  const ToolResult twins = run({"pack", "twins.bin", "-o", "d.bin", "--parent", "h=p"});
+  EXPECT_NE(twins.err.find("warning: 2 records are named \"p\"; --parent takes the first, "
+                           "record 2"),
+            std::string::npos)
+      << twins.err;
 }
 
 TEST_F(CliTest, CssTextGivenForABlockIsRecognised) {

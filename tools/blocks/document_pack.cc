@@ -173,9 +173,10 @@ std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
 
   // The first record of a name is the one a link names, as in a host's table.
   std::unordered_map<std::string, size_t> positions;
+  std::unordered_map<std::string, size_t> namesakes;  // records sharing a name with an earlier one
   if (!options.parents.empty()) {
     for (const Record& r : records.records) {
-      if (r.named) positions.try_emplace(r.name, r.index);
+      if (r.named && !positions.try_emplace(r.name, r.index).second) ++namesakes[r.name];
     }
   }
   const auto positionOf = [&](const std::string& name) -> size_t {
@@ -197,7 +198,20 @@ std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
       links[child] = position;
     }
   }
-  if (warnings) noteOddLinks(records, options, links, *warnings);
+  if (warnings) {
+    noteOddLinks(records, options, links, *warnings);
+    std::unordered_map<std::string, bool> said;
+    for (const auto& [style, parent] : options.parents) {
+      for (const std::string& name : {style, parent}) {
+        const auto it = namesakes.find(name);
+        if (it == namesakes.end() || said[name]) continue;
+        said[name] = true;
+        warnings->push_back(std::to_string(it->second + 1) + " records are named \"" + name +
+                            "\"; --parent takes the first, record " +
+                            std::to_string(positions.at(name)));
+      }
+    }
+  }
   if (!options.raw) {
     for (const Record& r : records.records) neutralizeUnsetFields(p + kFirstRecord + (r.offset - begin));
   }

@@ -39,8 +39,8 @@ class PackError : public std::runtime_error {
 // DecodeError when the record block is malformed and PackError as above.
 // When `warnings` is given, it receives a sentence for each parent link that
 // will not do what it seems to: a style named as its own parent, a style
-// given a parent twice, links that form a cycle, and a parent at position 1,
-// which export ignores.
+// given a parent twice, links that form a cycle, a parent at position 1,
+// which export ignores, and a name that several records share.
 std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock, const PackOptions& options,
                                   std::vector<std::string>* warnings = nullptr);
 
