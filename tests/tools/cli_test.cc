@@ -997,8 +997,7 @@ TEST_F(CliTest, AFailingStandardOutputFailsTheCommand) {
 }
 
 // An interrupt or termination signal while the tool waits on its standard
-// output removes
-// the temporary file it was writing.
+// output removes the temporary file it was writing.
 TEST_F(CliTest, ASignalLeavesNoTemporaryFile) {
   for (const int sig : {SIGTERM, SIGINT}) {
     ScratchDir dir;
