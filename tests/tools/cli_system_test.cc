@@ -112,8 +112,8 @@ TEST_F(CliSystemTest, OutputReplacesAnExistingFileWhole) {
                                                       "r.bin"}));
 }
 
-// An output that names a directory fails at the replacement, and its
-// temporary file goes.
+// An output that names a directory is refused before any temporary file is
+// made.
 TEST_F(CliSystemTest, AnOutputThatCannotTakeAFileLeavesNothingBehind) {
   makeDocument("h1 { font-size: 14pt }", "d.bin");
   dir_.makeDirectory("sub");
@@ -121,8 +121,8 @@ TEST_F(CliSystemTest, AnOutputThatCannotTakeAFileLeavesNothingBehind) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"export", "d.bin", "-o", "sub"}, "cssfilter: cannot create sub: "},
-      {{"pack", "doc.bin", "-o", "sub"}, "cssfilter: cannot create sub: "},
+      {{"export", "d.bin", "-o", "sub"}, "cssfilter: cannot write sub: Is a directory\n"},
+      {{"pack", "doc.bin", "-o", "sub"}, "cssfilter: cannot write sub: Is a directory\n"},
       {{"export", "d.bin", "-o", "sub" + kSep},
        "cssfilter: cannot write sub" + kSep + ": not a file name\n"},
   };

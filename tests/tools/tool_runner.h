@@ -32,6 +32,29 @@ std::string toolPath(const std::string& path);
 // All bytes of a file; empty when it cannot be read.
 std::string slurp(const std::string& path);
 
+#ifndef _WIN32
+// POSIX only: file descriptors, fork, pseudo-terminals.
+
+// Runs the tool in `dir` with standard output on the open descriptor
+// `stdoutFd` (a full device, the write end of a closed pipe, ...); standard
+// input is empty and the result's `out` stays empty.
+ToolResult runToolWithStdout(const std::vector<std::string>& args, const std::string& dir,
+                             int stdoutFd);
+
+// Runs the tool in `dir` with a terminal (a pseudo-terminal) as its standard
+// output; the result's `out` is what reached the terminal, `err` stays
+// empty because standard error goes to the same terminal.
+ToolResult runToolOnTerminal(const std::vector<std::string>& args, const std::string& dir);
+
+// Starts the tool in `dir` with standard output on the pipe `stdoutFd` and
+// standard input from `stdinPath`, and returns at once with its process id.
+int startTool(const std::vector<std::string>& args, const std::string& dir, int stdoutFd,
+              const std::string& stdinPath = "/dev/null");
+// Waits for a process that startTool started; gives its exit code, or 128 +
+// the signal that ended it.
+int waitTool(int pid);
+#endif  // _WIN32
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes away.  Names are relative to it.
 class ScratchDir {

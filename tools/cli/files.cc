@@ -41,17 +41,38 @@ void writeStdout(std::span<const uint8_t> bytes) {
   }
 }
 
+void writeStdout(const std::string& text) {
+  writeStdout({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+bool stdoutIsTerminal() { return sys::standardOutputIsTerminal(); }
+
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  const size_t dirLength = sys::directoryPartLength(path_);
-  const std::string base = path_.substr(dirLength);
-  if (base.empty()) throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": not a file name");
-  handle_ = sys::createTemporaryFor(path_, path_.substr(0, dirLength) + "." + base + ".", tempPath_);
+  if (path_.size() == sys::directoryPartLength(path_)) {
+    throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": not a file name");
+  }
+  if (!sys::followLinks(path_, target_)) fail("cannot follow the link " + path_);
+  switch (sys::examineOutput(target_, handle_)) {
+    case sys::OutputKind::kDirectory:
+      throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": Is a directory");
+    case sys::OutputKind::kUnopenable:
+      fail("cannot open " + path_);
+    case sys::OutputKind::kInPlace:
+      return;
+    case sys::OutputKind::kAbsent:
+    case sys::OutputKind::kDiskFile:
+      break;
+  }
+  const size_t dirLength = sys::directoryPartLength(target_);
+  const std::string prefix =
+      target_.substr(0, dirLength) + "." + target_.substr(dirLength) + ".";
+  handle_ = sys::createTemporaryFor(target_, prefix, tempPath_);
   if (handle_ == INVALID_HANDLE_VALUE) fail("cannot create " + path_);
 }
 
 OutputFile::~OutputFile() {
   if (handle_ != INVALID_HANDLE_VALUE) sys::close(handle_);
-  if (!committed_ && !tempPath_.empty()) sys::removeFile(tempPath_);
+  if (!committed_ && !tempPath_.empty()) sys::removeTemporary(tempPath_);
 }
 
 void OutputFile::fail(const std::string& what) const {
@@ -63,11 +84,12 @@ void OutputFile::write(std::span<const uint8_t> bytes) {
 }
 
 void OutputFile::commit() {
-  if (!sys::flushToDisk(handle_)) fail("cannot write " + path_);
+  // A file written in place has nothing to put on a disk.
+  if (isRegular() && !sys::flushToDisk(handle_)) fail("cannot write " + path_);
   const HANDLE file = handle_;
   handle_ = INVALID_HANDLE_VALUE;
   if (!sys::close(file)) fail("cannot write " + path_);
-  if (!sys::replaceFile(tempPath_, path_)) fail("cannot create " + path_);
+  if (isRegular() && !sys::replaceWithTemporary(tempPath_, target_)) fail("cannot create " + path_);
   committed_ = true;
 }
 
