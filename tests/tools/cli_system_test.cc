@@ -6,7 +6,12 @@
 // behave as the POSIX calls do.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -135,6 +140,46 @@ TEST_F(CliSystemTest, AnOutputThatCannotTakeAFileLeavesNothingBehind) {
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "doc.bin", "doc.css", "sub"}));
   EXPECT_TRUE(dir_.entries("sub").empty());
 }
+
+// A device is written where it is, never replaced by a regular file: the
+// null device takes every output, and nothing is left beside it.
+TEST_F(CliSystemTest, OutputOntoTheNullDeviceWritesInPlace) {
+#ifdef _WIN32
+  const std::string null = "NUL";
+#else
+  const std::string null = "/dev/null";
+#endif
+  makeDocument("h1 { font-size: 14pt }", "d.bin");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "d.bin", "-o", null},
+        {"import", "doc.css", "-o", null},
+        {"pack", "doc.bin", "-o", null},
+        {"roundtrip", "doc.css", "-o", null}}) {
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(" written to " + null), std::string::npos) << args[0] << ": " << r.err;
+  }
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "doc.bin", "doc.css"}));
+}
+
+#ifdef _WIN32
+// The file an output replaces passes on its attributes, as it passes on its
+// mode on POSIX systems.
+TEST_F(CliSystemTest, AReplacedFileKeepsItsAttributes) {
+  dir_.write("doc.css", "h1 { font-size: 14pt }");
+  dir_.write("r.bin", "old");
+  const std::filesystem::path path(
+      std::u8string(reinterpret_cast<const char8_t*>(dir_.file("r.bin").c_str())));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const ToolResult r = run({"import", "doc.css", "-o", "r.bin"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << attributes;
+  ASSERT_EQ(run({"import", "doc.css", "-o", "fresh.bin"}).exitCode, 0);
+  EXPECT_EQ(dir_.read("r.bin"), dir_.read("fresh.bin"));
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"doc.css", "fresh.bin", "r.bin"}));
+}
+#endif
 
 // The filter reads the system colours when it loads: in the tool they are
 // the system's (Wine's own scheme under Wine, the platform layer's standard

@@ -3,16 +3,17 @@
 // offsets, so that a wrong constant in the tool cannot hide in the fixture.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -883,6 +884,7 @@ TEST_F(CliTest, WritingAFileIsQuietUnlessAsked) {
   EXPECT_EQ(run({"import", "p.css", "--print"}).exitCode, 2) << "--print needs -o FILE";
 }
 
+#ifndef _WIN32
 std::string modeOf(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return "missing";
@@ -895,8 +897,13 @@ std::string modeOf(const std::string& path) {
   std::snprintf(text, sizeof text, "%s %04o", kind, static_cast<unsigned>(st.st_mode & 07777));
   return text;
 }
+#endif
 
 TEST_F(CliTest, OutputOntoARegularFileOrALinkReplacesTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes and symbolic links; on Windows cli_system_test checks the "
+                  "attributes kept and a directory refused";
+#else
   dir_.write("p.css", "p { color: red }");
   dir_.write("old.bin", "old");
   ASSERT_EQ(::chmod(dir_.file("old.bin").c_str(), 0640), 0);
@@ -920,10 +927,14 @@ TEST_F(CliTest, OutputOntoARegularFileOrALinkReplacesTheFile) {
   const ToolResult intoDir = run({"import", "p.css", "-o", "sub"});
   EXPECT_EQ(intoDir.exitCode, 4);
   EXPECT_NE(intoDir.err.find("cannot write sub: Is a directory"), std::string::npos) << intoDir.err;
+#endif
 }
 
 // A FIFO and a device are written in place and stay what they are.
 TEST_F(CliTest, OutputOntoAFifoOrADeviceWritesInPlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and mknod are POSIX; on Windows cli_system_test writes onto NUL";
+#else
   dir_.write("p.css", "p { color: red }");
   ASSERT_EQ(run({"import", "p.css", "-o", "r.bin", "-q"}).exitCode, 0);
   ASSERT_EQ(run({"pack", "r.bin", "-o", "d.bin", "-q"}).exitCode, 0);
@@ -970,11 +981,15 @@ TEST_F(CliTest, OutputOntoAFifoOrADeviceWritesInPlace) {
     EXPECT_EQ(modeOf(dir_.file("null")).substr(0, 7), "chardev") << args[0];
   }
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "fifo", "null", "p.css", "r.bin"}));
+#endif
 }
 
 // Standard output that fails (a full device, a pipe nobody reads) fails the
 // command, and the file it was to write with it.
 TEST_F(CliTest, AFailingStandardOutputFailsTheCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full and a descriptor handed to the tool as its standard output";
+#else
   dir_.write("p.css", "p { color: red }");
   const int full = ::open("/dev/full", O_WRONLY);
   if (full < 0) GTEST_SKIP() << "no /dev/full";
@@ -994,11 +1009,16 @@ TEST_F(CliTest, AFailingStandardOutputFailsTheCommand) {
   ::close(full);
   ::close(closedPipe[1]);
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"p.css"}));
+#endif
 }
 
 // An interrupt or termination signal while the tool waits on its standard
 // output removes the temporary file it was writing.
 TEST_F(CliTest, ASignalLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX signals; Windows removes temporary files on console control events, "
+                  "which a headless run cannot send";
+#else
   for (const int sig : {SIGTERM, SIGINT}) {
     ScratchDir dir;
     std::string css;
@@ -1022,6 +1042,7 @@ TEST_F(CliTest, ASignalLeavesNoTemporaryFile) {
     ::close(out[0]);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.css"})) << "signal " << sig;
   }
+#endif
 }
 
 // ---- conventions ---------------------------------------------------------------------------
@@ -1053,12 +1074,16 @@ TEST_F(CliTest, BinaryOutputKeepsOffTheTerminal) {
   const ToolResult piped = run({"pack", "r.bin"});
   ASSERT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_EQ(piped.out.size(), 78u + 278);
+#ifdef _WIN32
+  GTEST_SKIP() << "a console as the tool's standard output cannot be made in a headless run";
+#else
   const ToolResult refused = runToolOnTerminal({"pack", "r.bin"}, dir_.path());
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.out.find("does not belong on a terminal"), std::string::npos) << refused.out;
   const ToolResult asked = runToolOnTerminal({"pack", "r.bin", "-o", "-"}, dir_.path());
   EXPECT_EQ(asked.exitCode, 0) << asked.out;
   EXPECT_NE(asked.out.find("Styles"[0]), std::string::npos);
+#endif
 }
 
 TEST_F(CliTest, PackWarnsAboutParentLinksExportWillNotFollow) {
@@ -1102,7 +1127,8 @@ TEST_F(CliTest, CssTextGivenForABlockIsRecognised) {
   }
 }
 
-// 30 twips of border are 2 pixels at 96 dpi and 4 at 192.
+// 30 twips of border are 2 pixels at 96 dpi and 4 at 192.  On Windows the
+// resolution is the system's, which the tool cannot set: --dpi is refused.
 TEST_F(CliTest, ExportDpiSetsTheScreenResolution) {
   Bytes r = record("p", 1);
   put16(r, 164, 0x1 | 0x20);
@@ -1112,9 +1138,15 @@ TEST_F(CliTest, ExportDpiSetsTheScreenResolution) {
   const ToolResult normal = run({"export", "d.bin"});
   const ToolResult fine = run({"export", "d.bin", "--dpi", "192"});
   ASSERT_EQ(normal.exitCode, 0) << normal.err;
-  ASSERT_EQ(fine.exitCode, 0) << fine.err;
   EXPECT_NE(normal.out.find("\tborder-width: 0px 0px 0px 2px;"), std::string::npos) << normal.out;
+#ifdef _WIN32
+  EXPECT_EQ(fine.exitCode, 2);
+  EXPECT_EQ(fine.err.rfind("cssfilter: --dpi is not available on Windows", 0), 0u) << fine.err;
+  EXPECT_TRUE(fine.out.empty()) << fine.out;
+#else
+  ASSERT_EQ(fine.exitCode, 0) << fine.err;
   EXPECT_NE(fine.out.find("\tborder-width: 0px 0px 0px 4px;"), std::string::npos) << fine.out;
+#endif
   EXPECT_EQ(run({"export", "d.bin", "--dpi", "0"}).exitCode, 2);
 }
 

@@ -95,22 +95,23 @@ size_t editDistance(std::string_view a, std::string_view b) {
 
 // The commands close to `word`: within two edits, or starting with it.
 std::vector<std::string> nearCommands(const std::string& word, const std::vector<std::string>& names) {
-  std::vector<std::string> near;
+  std::vector<std::string> similar;
   for (const std::string& name : names) {
     if (editDistance(word, name) <= 2 || (word.size() >= 2 && name.rfind(word, 0) == 0)) {
-      near.push_back(name);
+      similar.push_back(name);
     }
   }
-  return near;
+  return similar;
 }
 
 [[noreturn]] void unknownCommand(const std::string& word, const std::vector<std::string>& names) {
   std::string message = "unknown command \"" + word + "\"";
-  const auto near = nearCommands(word, names);
-  if (!near.empty()) {
+  const auto similar = nearCommands(word, names);
+  if (!similar.empty()) {
     message += "; did you mean ";
-    for (size_t i = 0; i < near.size(); ++i) {
-      message += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + ("\"" + near[i] + "\"");
+    for (size_t i = 0; i < similar.size(); ++i) {
+      message += (i == 0 ? "" : i + 1 == similar.size() ? " or " : ", ") +
+                 ("\"" + similar[i] + "\"");
     }
     message += "?";
   }

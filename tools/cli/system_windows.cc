@@ -1,5 +1,6 @@
 // The tool's system services on Windows: kernel32 file handles, the wide
-// command line, and MoveFileExW for the replacement of an output file.
+// command line, ReplaceFileW or MoveFileExW for the replacement of an output
+// file, and a console control handler that removes temporary files.
 #include "cli/system.h"
 
 #include <windows.h>  // before shellapi.h, which needs its types
@@ -92,9 +93,55 @@ std::string uniqueSuffix() {
   return suffix;
 }
 
+// ---- Temporary files an interruption must not leave behind ----------------------
+//
+// The console runs its control handler on a thread of its own while the
+// tool goes on.  One lock covers creating, replacing and removing a
+// temporary file and the handler's removal: the handler waits for a step
+// under way and keeps the lock, so that no temporary file appears after it
+// has run.  The files are opened with FILE_SHARE_DELETE, so that the handler
+// can delete a file that the tool still holds open.
+
+CRITICAL_SECTION gTempLock;
+std::vector<std::wstring>* gTempFiles = nullptr;  // made with the lock, never freed
+
+class TempLockHeld {
+ public:
+  TempLockHeld() { EnterCriticalSection(&gTempLock); }
+  ~TempLockHeld() { LeaveCriticalSection(&gTempLock); }
+  TempLockHeld(const TempLockHeld&) = delete;
+  TempLockHeld& operator=(const TempLockHeld&) = delete;
+};
+
+void forgetTemporary(const std::wstring& path) {
+  for (auto it = gTempFiles->begin(); it != gTempFiles->end(); ++it) {
+    if (*it == path) {
+      gTempFiles->erase(it);
+      return;
+    }
+  }
+}
+
+// Ctrl+C, Ctrl+Break, the console closing, logoff, shutdown: all end the
+// tool.  FALSE passes the event on to the default handler, which ends it.
+BOOL WINAPI removeTempFilesOnInterruption(DWORD) {
+  EnterCriticalSection(&gTempLock);
+  for (const std::wstring& path : *gTempFiles) DeleteFileW(path.c_str());
+  gTempFiles->clear();
+  return FALSE;
+}
+
+bool isAttributeOf(DWORD attributes, DWORD attribute) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
+}
+
 }  // namespace
 
 void prepareProcess(int& argc, char**& argv) {
+  InitializeCriticalSection(&gTempLock);
+  gTempFiles = new std::vector<std::wstring>();
+  SetConsoleCtrlHandler(removeTempFilesOnInterruption, TRUE);
+
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
@@ -126,6 +173,11 @@ void prepareProcess(int& argc, char**& argv) {
 
 HANDLE standardInput() { return GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE standardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool standardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(standardOutput(), &mode) != 0;
+}
 
 // FILE_FLAG_BACKUP_SEMANTICS opens a directory too, whose read then fails
 // with the reason a POSIX system gives.
@@ -179,16 +231,53 @@ size_t directoryPartLength(const std::string& path) {
   return drive ? 2 : 0;
 }
 
-// A new file gets the permissions that its directory passes on; when it
-// replaces a file, MoveFileExW keeps the new file's, as a rename does on a
-// POSIX system.  Nothing to copy from the target, then.
+// Symbolic links (reparse points) are rare on Windows and need privileges to
+// make; a path names the file to replace as it stands.
+bool followLinks(const std::string& path, std::string& target) {
+  target = path;
+  return true;
+}
+
+// Opening for writing tells a disk file from a device (NUL, CON) or a pipe
+// without touching either: an existing disk file opened without truncation
+// is left as it was, and a pipe opened here is the one written to.
+OutputKind examineOutput(const std::string& target, HANDLE& inPlace) {
+  const std::wstring path = widen(target);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (isAttributeOf(attributes, FILE_ATTRIBUTE_DIRECTORY)) return OutputKind::kDirectory;
+    if (code == ERROR_PIPE_BUSY) {
+      failed(code);
+      return OutputKind::kUnopenable;
+    }
+    // Missing, or a disk file that cannot be opened now (read-only, in use):
+    // the replacement says why, as a rename would.
+    return attributes == INVALID_FILE_ATTRIBUTES ? OutputKind::kAbsent : OutputKind::kDiskFile;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    inPlace = file;
+    return OutputKind::kInPlace;
+  }
+  CloseHandle(file);
+  return OutputKind::kDiskFile;
+}
+
+// A new file gets the permissions that its directory passes on; one that
+// replaces a file gets that file's when it is replaced.
 HANDLE createTemporaryFor(const std::string&, const std::string& prefix, std::string& tempPath) {
+  const TempLockHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = prefix + uniqueSuffix();
-    const HANDLE file = CreateFileW(widen(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    std::wstring wide = widen(name);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
+      gTempFiles->push_back(std::move(wide));
       tempPath = name;
       return file;
     }
@@ -202,13 +291,42 @@ HANDLE createTemporaryFor(const std::string&, const std::string& prefix, std::st
   return INVALID_HANDLE_VALUE;
 }
 
-bool replaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-         failed();
+// The replaced file's attributes pass to the new one, as the mode passes on
+// POSIX systems (not read-only, which refuses the replacement anyway, nor
+// archive, which the new file has as every changed file does); ReplaceFileW
+// then also keeps its security and creation time.
+// Where it cannot (a file system without support), MoveFileExW replaces in
+// one step all the same.
+bool replaceWithTemporary(const std::string& temp, const std::string& target) {
+  constexpr DWORD kKeptAttributes =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const TempLockHeld held;
+  const std::wstring from = widen(temp);
+  const std::wstring to = widen(target);
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0) {
+    SetFileAttributesW(from.c_str(), (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  const bool replaced =
+      (attributes != INVALID_FILE_ATTRIBUTES &&
+       ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                    nullptr)) ||
+      MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) return failed();
+  forgetTemporary(from);
+  return true;
 }
 
-void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
+void removeTemporary(const std::string& temp) {
+  const TempLockHeld held;
+  const std::wstring path = widen(temp);
+  DeleteFileW(path.c_str());
+  forgetTemporary(path);
+}
+
+// The filter asks the screen's device context, which gives the resolution
+// the user set for the display.
+bool setScreenResolution(int) { return false; }
 
 std::string lastFailure() { return gLastFailure; }
 
