@@ -745,7 +745,8 @@ TEST_F(CliTest, ImportReadsEachEncodingAsAHostWould) {
 
 TEST_F(CliTest, ImportWarnsAboutWhatTheFilterCannotSee) {
   dir_.write("han.css", std::string("p { color: red }\nh1.\xE4\xB8\xAD\xE6\x96\x87 { color: blue }"));
-  dir_.write("nul.css", Bytes{'p', '{', '}', 0, 'h', '1', '{', '}'});
+  // Not "nul.css": on Windows that names the null device.
+  dir_.write("zero.css", Bytes{'p', '{', '}', 0, 'h', '1', '{', '}'});
   dir_.write("bad8.css", std::string("p.caf\xE9 { color: red }"));
   dir_.write("bom8.css", std::string("\xEF\xBB\xBFp.caf\xE9 { color: red }"));
   const ToolResult han = run({"import", "han.css"});
@@ -756,8 +757,9 @@ TEST_F(CliTest, ImportWarnsAboutWhatTheFilterCannotSee) {
             std::string::npos)
       << han.err;
   EXPECT_NE(han.out.find("record 2 \"h1.??\""), std::string::npos) << han.out;
-  const ToolResult nul = run({"import", "nul.css"});
-  EXPECT_NE(nul.err.find("nul.css holds a NUL character at offset 3"), std::string::npos) << nul.err;
+  const ToolResult nul = run({"import", "zero.css"});
+  EXPECT_NE(nul.err.find("zero.css holds a NUL character at offset 3"), std::string::npos)
+      << nul.err;
   const ToolResult strict = run({"import", "bad8.css", "--encoding", "utf-8", "-o", "r.bin"});
   EXPECT_EQ(strict.exitCode, 3);
   EXPECT_NE(strict.err.find("cannot read bad8.css as UTF-8: byte 0xE9 at offset 5"),
