@@ -103,7 +103,9 @@ std::string uniqueSuffix() {
 // can delete a file that the tool still holds open.
 
 CRITICAL_SECTION gTempLock;
-std::vector<std::wstring>* gTempFiles = nullptr;  // made with the lock, never freed
+// Made by prepareProcess and never freed: the handler may run while the
+// process ends.
+std::vector<std::wstring>* gTempFiles = nullptr;
 
 class TempLockHeld {
  public:
