@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds cssfilter.dll with mingw-w64 and runs the test suites against
-# it under Wine, headless.  Exits non-zero when anything fails.
+# Cross-builds cssfilter.dll and cssfilter.exe with mingw-w64 and runs the
+# test suites against them under Wine, headless.  Exits non-zero when
+# anything fails.
 #
 #   .ci/windows.sh            (from anywhere; builds in build-win)
 #   CSSFILTER_WIN_BUILD=dir   another build directory
@@ -13,7 +14,9 @@ jobs=$(nproc 2>/dev/null || echo 4)
 step() { printf '== %s (%ss)\n' "$*" "$SECONDS"; }
 
 # ---- packages ---------------------------------------------------------------
-packages=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine)
+# The header-only CLI11 and nlohmann/json and the GoogleTest sources serve
+# the cross build as they are.
+packages=(g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine libcli11-dev nlohmann-json3-dev googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,16 +33,18 @@ fi
 step "configuring $build"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -DCSSFILTER_BUILD_TOOLS=OFF >/dev/null
+  -DCSSFILTER_BUILD_TOOLS=ON >/dev/null
 # Keep going past a target that fails, so that one run reports every broken
 # target and still runs the tests that did build; the script fails anyway.
 step "building"
 build_status=0
 cmake --build "$build" -j "$jobs" -- -k 0 || build_status=$?
-if [ ! -f "$build/bin/cssfilter.dll" ]; then
-  echo "cssfilter.dll was not built" >&2
-  exit 1
-fi
+for binary in cssfilter.dll cssfilter.exe; do
+  if [ ! -f "$build/bin/$binary" ]; then
+    echo "$binary was not built" >&2
+    exit 1
+  fi
+done
 
 # ---- Wine, headless -----------------------------------------------------------
 step "starting Wine"

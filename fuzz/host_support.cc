@@ -10,6 +10,8 @@
 #include <set>
 #include <utility>
 
+#include "blocks/decoder.h"
+#include "blocks/style_names.h"
 #include "format/document_layout.h"
 #include "format/record_block_layout.h"
 #include "format/style_record_layout.h"
@@ -104,65 +106,40 @@ constexpr uint32_t kKnownParaBits =
     rec::kParaNumberingWord223 | rec::kParaBulletChar | rec::kParaNumberingWord226 |
     rec::kParaNumberingByte216 | rec::kParaNumberingWord219 | rec::kParaFlags;
 
-std::string where(uint32_t index, size_t offset) {
-  return "record " + std::to_string(index) + " at " + std::to_string(offset) + ": ";
+std::string where(const cssfilter::tools::Record& r) {
+  return "record " + std::to_string(r.index) + " at " + std::to_string(r.offset) + ": ";
 }
 
-// Checks one record that lies at p with `room` bytes left in the block;
-// returns its length through *length.
-std::string checkRecord(const uint8_t* p, size_t room, uint32_t index, size_t offset,
-                        uint32_t* length) {
-  if (room < rec::kFixedPartSize) return where(index, offset) + "fixed part past the block";
-  const uint32_t len = get32(p + rec::kRecordLength);
-  const uint16_t nameBytes = get16(p + rec::kNameByteLength);
-  if (len > room) return where(index, offset) + "record length " + std::to_string(len) + " past the block";
-  if (nameBytes < 2 || nameBytes % 2 != 0)
-    return where(index, offset) + "bad name length " + std::to_string(nameBytes);
-  if (len < rec::kFixedPartSize + nameBytes) return where(index, offset) + "name past the record";
-  for (size_t i = 0; i + 2 < nameBytes; i += 2)
-    if (get16(p + rec::kName + i) == 0) return where(index, offset) + "NUL inside the name";
-  if (get16(p + rec::kName + nameBytes - 2) != 0) return where(index, offset) + "name not terminated";
-
-  const uint16_t type = get16(p + rec::kStyleType);
-  if (type != rec::kStyleTypeNone && type != rec::kStyleTypeParagraph && type != rec::kStyleTypeCharacter)
-    return where(index, offset) + "style type " + std::to_string(type);
-  if (get16(p + rec::kParent) != 0) return where(index, offset) + "parent set by import";
-  if ((get32(p + rec::kCharacterMask) & ~kKnownCharBits) != 0)
-    return where(index, offset) + "unknown character mask bits";
-  if ((get32(p + rec::kParagraphMask) & ~kKnownParaBits) != 0)
-    return where(index, offset) + "unknown paragraph mask bits";
-
+// What an import must never hand over, beyond what the decoder checks: a
+// parent, mask bits without a meaning, attribute entries of unknown tags,
+// out of their fixed order, repeated, or of another shape or value than
+// their tag's.
+std::string checkImportedRecord(const cssfilter::tools::Record& r) {
+  if (r.parent != 0) return where(r) + "parent set by import";
+  if ((r.characterMask & ~kKnownCharBits) != 0) return where(r) + "unknown character mask bits";
+  if ((r.paragraphMask & ~kKnownParaBits) != 0) return where(r) + "unknown paragraph mask bits";
   const auto& rules = tagRules();
   size_t nextRank = 0;
-  size_t pos = rec::kFixedPartSize + nameBytes;
-  while (pos < len) {
-    const std::string at = where(index, offset) + "attribute at +" + std::to_string(pos) + ": ";
-    if (len - pos < attr::kHeadSize) return at + "head past the record";
-    const uint32_t size = get32(p + pos + attr::kSize);
-    const uint32_t tag = get32(p + pos + attr::kTag);
-    const uint32_t value = get32(p + pos + attr::kValue);
-    const uint32_t payloadType = get32(p + pos + attr::kPayloadType);
-    if (size < attr::kHeadSize || size > len - pos) return at + "size " + std::to_string(size);
+  for (const cssfilter::tools::Attribute& a : r.attributes) {
+    const std::string at = where(r) + "attribute at " + std::to_string(a.offset) + ": ";
     size_t rank = 0;
-    while (rank < rules.size() && rules[rank].tag != tag) ++rank;
-    if (rank == rules.size()) return at + "unknown tag " + std::to_string(tag);
-    if (rank < nextRank) return at + "tag " + std::to_string(tag) + " out of order or repeated";
+    while (rank < rules.size() && rules[rank].tag != a.tag) ++rank;
+    if (rank == rules.size()) return at + "unknown tag " + std::to_string(a.tag);
+    if (rank < nextRank) return at + "tag " + std::to_string(a.tag) + " out of order or repeated";
     nextRank = rank + 1;
     const TagRule& rule = rules[rank];
-    if (tag == attr::kTagDisplay) {
-      if (size != attr::kSizeNoPayload && size != attr::kSizeWithBoxFrame)
-        return at + "display entry of size " + std::to_string(size);
-    } else if (size != rule.size) {
-      return at + "tag " + std::to_string(tag) + " of size " + std::to_string(size);
+    if (a.tag == attr::kTagDisplay) {
+      if (a.size != attr::kSizeNoPayload && a.size != attr::kSizeWithBoxFrame)
+        return at + "display entry of size " + std::to_string(a.size);
+    } else if (a.size != rule.size) {
+      return at + "tag " + std::to_string(a.tag) + " of size " + std::to_string(a.size);
     }
-    if (payloadType != rule.payloadType)
-      return at + "tag " + std::to_string(tag) + " payload type " + std::to_string(payloadType);
+    if (a.payloadType != rule.payloadType)
+      return at + "tag " + std::to_string(a.tag) + " payload type " + std::to_string(a.payloadType);
     bool valueOk = rule.values.empty();
-    for (uint32_t v : rule.values) valueOk = valueOk || v == value;
-    if (!valueOk) return at + "tag " + std::to_string(tag) + " value " + std::to_string(value);
-    pos += size;
+    for (uint32_t v : rule.values) valueOk = valueOk || v == a.value;
+    if (!valueOk) return at + "tag " + std::to_string(a.tag) + " value " + std::to_string(a.value);
   }
-  *length = len;
   return {};
 }
 
@@ -224,26 +201,23 @@ Bytes GlobalBlock::contents() const {
 // ---- Record blocks ---------------------------------------------------------------
 
 std::string checkRecordBlock(const uint8_t* data, size_t size) {
-  if (size < blk::kHeaderLength) return "block of " + std::to_string(size) + " bytes has no header";
-  const uint32_t total = get32(data + blk::kTotalSize);
-  const uint32_t headerSize = get32(data + blk::kHeaderSize);
-  const uint32_t count = get32(data + blk::kRecordCount);
-  if (total != size)
-    return "total size " + std::to_string(total) + " but block of " + std::to_string(size);
-  if (headerSize != blk::kHeaderLength) return "header size " + std::to_string(headerSize);
-  std::set<std::string> names;
-  size_t pos = blk::kFirstRecord;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t len = 0;
-    std::string error = checkRecord(data + pos, size - pos, i, pos, &len);
-    if (!error.empty()) return error;
-    const uint16_t nameBytes = get16(data + pos + rec::kNameByteLength);
-    std::string name(reinterpret_cast<const char*>(data + pos + rec::kName), nameBytes);
-    if (!names.insert(std::move(name)).second) return where(i, pos) + "repeats an earlier name";
-    pos += len;
+  namespace tools = cssfilter::tools;
+  tools::DecodedBlock block;
+  try {
+    block = tools::decodeRecordBlock({data, size});
+  } catch (const tools::DecodeError& e) {
+    return e.what();
   }
-  if (pos != size)
-    return std::to_string(size - pos) + " bytes behind the last of " + std::to_string(count) + " records";
+  const std::vector<std::string> notes = tools::allNotes(block);
+  if (!notes.empty()) return notes.front();
+  std::set<std::string> names;
+  for (const tools::Record& r : block.records) {
+    std::string error = checkImportedRecord(r);
+    if (!error.empty()) return error;
+    const uint16_t nameBytes = get16(data + r.offset + rec::kNameByteLength);
+    std::string name(reinterpret_cast<const char*>(data + r.offset + rec::kName), nameBytes);
+    if (!names.insert(std::move(name)).second) return where(r) + "repeats an earlier name";
+  }
   return {};
 }
 
@@ -256,21 +230,21 @@ RecordRun recordsOf(const uint8_t* block, size_t size) {
 }
 
 RecordRun exportableRecords(const RecordRun& run) {
-  static const std::u16string kRefused = u"#{}/@\\";
+  namespace tools = cssfilter::tools;
+  Bytes block;
+  append32(block, static_cast<uint32_t>(blk::kHeaderLength + run.records.size()));
+  append32(block, static_cast<uint32_t>(blk::kHeaderLength));
+  append32(block, run.count);
+  block.insert(block.end(), run.records.begin(), run.records.end());
+  const tools::DecodedBlock decoded = tools::decodeRecordBlock(block);
+  std::vector<bool> refused(decoded.records.size() + 1, false);
+  for (const tools::RefusedName& r : tools::refusedStyleNames(decoded)) refused[r.index] = true;
   RecordRun out;
-  size_t pos = 0;
-  for (uint32_t i = 0; i < run.count && pos + rec::kFixedPartSize <= run.records.size(); ++i) {
-    const uint8_t* p = run.records.data() + pos;
-    const uint32_t len = get32(p + rec::kRecordLength);
-    const uint16_t nameBytes = get16(p + rec::kNameByteLength);
-    bool refused = false;
-    for (size_t at = 0; at + 1 < nameBytes; at += 2)
-      refused = refused || kRefused.find(static_cast<char16_t>(get16(p + rec::kName + at))) != std::u16string::npos;
-    if (!refused && out.count < 0xFFFF) {
-      out.records.insert(out.records.end(), p, p + len);
-      ++out.count;
-    }
-    pos += len;
+  for (const tools::Record& r : decoded.records) {
+    if (refused[r.index] || out.count == 0xFFFF) continue;
+    out.records.insert(out.records.end(), block.begin() + static_cast<ptrdiff_t>(r.offset),
+                       block.begin() + static_cast<ptrdiff_t>(r.offset + r.length));
+    ++out.count;
   }
   return out;
 }

@@ -57,12 +57,14 @@ class GlobalBlock {
 
 // ---- StyleRecordBlock checking ---------------------------------------------
 
-// Checks a StyleRecordBlock as the host would decode it: header, records
-// back to back up to the total size, every record's name and attribute
-// entries inside the record, attribute tags, sizes, payload types and value
-// codes as the record format defines them, entries in their fixed order and
-// each at most once, no two records of the same name.  Returns an empty
-// string when the block is clean, otherwise what is wrong and where.
+// Checks a StyleRecordBlock as the host would decode it, with the tool's
+// checked decoder (tools/blocks): header, records back to back up to the
+// total size, every record's name and attribute entries inside the record,
+// and nothing the decoder finds odd; then what an import must hold to:
+// known tags, sizes, payload types and value codes, entries in their fixed
+// order and each at most once, no parent, no unknown mask bits, no two
+// records of the same name.  Returns an empty string when the block is
+// clean, otherwise what is wrong and where.
 std::string checkRecordBlock(const uint8_t* data, size_t size);
 
 // The records of a clean StyleRecordBlock: the bytes behind the header and
@@ -73,9 +75,10 @@ struct RecordRun {
 };
 RecordRun recordsOf(const uint8_t* block, size_t size);
 
-// The same records less those whose name holds one of the characters that
-// the export refuses in a style name (# { } / @ \), and capped at the
-// 65535 records that a style table can count.  The input must be clean.
+// The same records less those whose names the export refuses (named
+// paragraph and character styles with one of # { } / @ \ in the name), and
+// capped at the 65535 records that a style table can count.  The input must
+// be clean.
 RecordRun exportableRecords(const RecordRun& run);
 
 // ---- DocumentBlock building -------------------------------------------------

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "record_block_decoder.h"
+#include "import_outcome.h"
 
 namespace import_test {
 

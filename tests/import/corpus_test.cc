@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "record_block_decoder.h"
+#include "import_outcome.h"
 #include "support/corpus_sheets.h"
 
 namespace import_test {

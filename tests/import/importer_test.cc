@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cssfilter/cssfilter.h"
-#include "record_block_decoder.h"
+#include "import_outcome.h"
 
 #if !defined(_WIN32)
 #include <sys/mman.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cssfilter/cssfilter.h"
-#include "record_block_decoder.h"
+#include "import_outcome.h"
 #include "support/document_builder.h"
 
 namespace import_test {

@@ -125,3 +125,46 @@ if(PKG_CONFIG)
       ${flags} -Wl,-rpath,${libdir})
   run(${WORK_DIR}/pkg_config_host)
 endif()
+
+# The command-line tool, when the build has it: it runs from the prefix, its
+# manual page formats, and the bash completion offers commands and options.
+if(EXISTS ${prefix}/bin/cssfilter)
+  set(completion ${prefix}/share/bash-completion/completions/cssfilter)
+  foreach(path bin/cssfilter share/man/man1/cssfilter.1 share/bash-completion/completions/cssfilter)
+    if(NOT EXISTS ${prefix}/${path})
+      message(FATAL_ERROR "not installed: ${path}")
+    endif()
+  endforeach()
+
+  run(${prefix}/bin/cssfilter info)
+  if(NOT run_output MATCHES "900 to 2000")
+    message(FATAL_ERROR "the installed tool does not run: ${run_output}")
+  endif()
+
+  find_program(GROFF groff)
+  if(GROFF)
+    run(${GROFF} -man -Tutf8 -ww -z ${prefix}/share/man/man1/cssfilter.1)
+  endif()
+
+  # Completes "cssfilter imp" and "cssfilter export --sk" without the
+  # bash-completion package.
+  # (Lines, not semicolons: a semicolon would split the argument as a list.)
+  file(WRITE ${WORK_DIR}/complete.sh "source '${completion}'
+  COMP_WORDS=(cssfilter imp)
+  COMP_CWORD=1
+  _cssfilter
+  echo \"\${COMPREPLY[*]}\"
+  COMP_WORDS=(cssfilter export --sk)
+  COMP_CWORD=2
+  _cssfilter
+  echo \"\${COMPREPLY[*]}\"
+  COMP_WORDS=(cssfilter import x.css --encoding u)
+  COMP_CWORD=4
+  _cssfilter
+  echo \"\${COMPREPLY[*]}\"
+  ")
+  run(bash ${WORK_DIR}/complete.sh)
+  if(NOT run_output STREQUAL "import\n--skip-unexportable\nutf-8 utf-16\n")
+    message(FATAL_ERROR "the completion offers:\n${run_output}")
+  endif()
+endif()

@@ -3,7 +3,19 @@
 // offsets, so that a wrong constant in the tool cannot hide in the fixture.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -351,7 +363,6 @@ TEST_F(CliTest, PackRefusesWhatItCannotWrap) {
       {{"pack", "r.bin", "-o", "out.bin", "--parent", "p=q"}, 2, "no style named \"q\""},
       {{"pack", "r.bin", "-o", "out.bin", "--parent", "p"}, 2, "--parent expects NAME=PARENT"},
       {{"pack", "d.bin", "-o", "out.bin"}, 6, "pack needs a style record block"},
-      {{"pack", "r.bin"}, 2, "--output is required"},
   };
   for (const auto& c : cases) {
     const ToolResult r = run(c.args);
@@ -363,7 +374,7 @@ TEST_F(CliTest, PackRefusesWhatItCannotWrap) {
 
 // ---- import, export and roundtrip through the filter ----------------------------------
 
-std::string example(const std::string& name) { return kExamples + "/" + name; }
+std::string example(const std::string& name) { return toolPath(kExamples + "/" + name); }
 
 TEST_F(CliTest, ImportShowsTheRecordsOfAStyleSheet) {
   const ToolResult r = run({"import", example("report.css")});
@@ -398,7 +409,7 @@ TEST_F(CliTest, ImportJsonGivesOneObjectPerRecordInRuleOrder) {
 }
 
 TEST_F(CliTest, ImportWritesTheBlockThatDumpShowsAlike) {
-  const ToolResult imported = run({"import", example("tables.css"), "-o", "t.bin"});
+  const ToolResult imported = run({"import", example("tables.css"), "-o", "t.bin", "--print"});
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   const Bytes block = dir_.read("t.bin");
   ASSERT_GE(block.size(), 12u);
@@ -566,12 +577,19 @@ TEST_F(CliTest, HelpAndVersion) {
   const ToolResult version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "cssfilter " CSSFILTER_VERSION_STRING "\n");
+  // The exit codes have a help page of their own, not a place in every one.
+  const ToolResult codes = run({"help", "exit-codes"});
+  EXPECT_EQ(codes.exitCode, 0);
+  EXPECT_NE(codes.out.find("19  filter status 9"), std::string::npos) << codes.out;
   for (const char* command : {"import", "export", "pack", "roundtrip", "dump", "info"}) {
     const ToolResult help = run({command, "--help"});
     EXPECT_EQ(help.exitCode, 0) << command;
-    EXPECT_NE(help.out.find("19  filter status 9"), std::string::npos) << command;
+    EXPECT_EQ(help.out.find("19  filter status 9"), std::string::npos) << command;
+    EXPECT_NE(help.out.find("cssfilter help exit-codes"), std::string::npos) << command;
+    EXPECT_EQ(run({"help", command}).out, help.out) << command;
   }
   EXPECT_NE(run({"pack", "--help"}).out.find("0x40000000"), std::string::npos);
+  EXPECT_NE(run({"help"}).out.find("roundtrip"), std::string::npos);
 }
 
 // ---- failures: one line, the class's exit code, no output left behind --------------
@@ -613,7 +631,7 @@ TEST_F(CliTest, EachFailureClassHasItsMessageAndExitCode) {
        "export refused: v899.bin is not a valid document block: version 899 lies outside "
        "900..2000"},
       {{"export", "slash.bin"}, 21,
-       "export refused: the style name \"a/b\" (record 1) holds one of the characters "
+       "export refused: the style name \"a/b\" (record 1, \"/\") holds one of the characters "
        "# { } / @ \\ and cannot become a CSS selector (status 11)"},
       {{"export", "type3.bin"}, 11, "named section 1 at offset 14 has type 3, not 2"},
       {{"export", "tiny.bin"}, 11, "tiny.bin is not a valid document block: the block has 10 bytes"},
@@ -686,6 +704,518 @@ TEST_F(CliTest, AFailedCommandLeavesNoPartialFile) {
   const Bytes kept = dir_.read("keep.css");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"keep.css", "page.css", "slash.bin"}));
+}
+
+
+// ---- text encodings ---------------------------------------------------------------
+
+// The selector "p.café" becomes the record's name; the listing shows it as
+// UTF-8 whatever form the file had, so a wrong reading shows as "cafÃ©".
+TEST_F(CliTest, ImportReadsEachEncodingAsAHostWould) {
+  const std::string utf8 = "p.caf\xC3\xA9 { color: red }";
+  Bytes utf16 = {0xFF, 0xFE};
+  for (const char16_t c : std::u16string(u"p.caf\u00E9 { color: red }")) {
+    utf16.insert(utf16.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
+  }
+  const Bytes unmarked(utf16.begin() + 2, utf16.end());
+  dir_.write("utf8.css", utf8);
+  dir_.write("bom8.css", "\xEF\xBB\xBF" + utf8);
+  dir_.write("ansi.css", std::string("p.caf\xE9 { color: red }"));
+  dir_.write("utf16.css", utf16);
+  dir_.write("unmarked16.css", unmarked);
+  dir_.write("ascii.css", std::string("p.cafe { color: red }"));
+  const struct {
+    std::vector<std::string> args;
+    const char* name;  // the record's name in the listing
+    const char* said;  // on standard error, or "" for nothing at all
+  } cases[] = {
+      {{"utf8.css"}, "p.caf\xC3\xA9",
+       "utf8.css: read as UTF-8 (valid UTF-8 with non-ASCII characters), handed to the filter "
+       "as UTF-16"},
+      {{"bom8.css"}, "p.caf\xC3\xA9", "bom8.css: read as UTF-8 (by its byte-order mark)"},
+      {{"ansi.css"}, "p.caf\xC3\xA9", "ansi.css: read as 8-bit ANSI text, Windows-1252 (not UTF-8)"},
+      {{"utf16.css"}, "p.caf\xC3\xA9", "utf16.css: read as UTF-16 little-endian (by its byte-order mark)"},
+      {{"ascii.css"}, "p.cafe", ""},
+      {{"utf8.css", "--encoding", "ansi"}, "p.caf\xC3\x83\xC2\xA9",
+       "read as 8-bit ANSI text, Windows-1252 (--encoding ansi)"},
+      {{"unmarked16.css", "--encoding", "utf-16"}, "p.caf\xC3\xA9",
+       "read as UTF-16 little-endian (--encoding utf-16, no byte-order mark)"},
+      {{"bom8.css", "--encoding", "utf-8"}, "p.caf\xC3\xA9", "read as UTF-8"},
+      {{"utf8.css", "-q"}, "p.caf\xC3\xA9", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find(std::string("record 1 \"") + c.name + "\""), std::string::npos)
+        << c.args[0] << "\n" << r.out;
+    if (*c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args[0] << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.args[0];
+    }
+  }
+  const ToolResult roundtrip = run({"roundtrip", "utf8.css"});
+  ASSERT_EQ(roundtrip.exitCode, 0) << roundtrip.err;
+  EXPECT_EQ(roundtrip.out.rfind("p.caf\xE9 {\r\n", 0), 0u) << "export writes the code page";
+}
+
+TEST_F(CliTest, ImportWarnsAboutWhatTheFilterCannotSee) {
+  dir_.write("han.css", std::string("p { color: red }\nh1.\xE4\xB8\xAD\xE6\x96\x87 { color: blue }"));
+  // Not "nul.css": on Windows that names the null device.
+  dir_.write("zero.css", Bytes{'p', '{', '}', 0, 'h', '1', '{', '}'});
+  dir_.write("bad8.css", std::string("p.caf\xE9 { color: red }"));
+  dir_.write("bom8.css", std::string("\xEF\xBB\xBFp.caf\xE9 { color: red }"));
+  const ToolResult han = run({"import", "han.css"});
+  ASSERT_EQ(han.exitCode, 0) << han.err;
+  EXPECT_NE(han.err.find("warning: han.css: 2 characters have no place in the filter's code page "
+                         "(Windows-1252) and reach it as \"?\": U+4E2D \xE4\xB8\xAD (line 2), "
+                         "U+6587 \xE6\x96\x87 (line 2)"),
+            std::string::npos)
+      << han.err;
+  EXPECT_NE(han.out.find("record 2 \"h1.??\""), std::string::npos) << han.out;
+  const ToolResult nul = run({"import", "zero.css"});
+  EXPECT_NE(nul.err.find("zero.css holds a NUL character at offset 3"), std::string::npos)
+      << nul.err;
+  const ToolResult strict = run({"import", "bad8.css", "--encoding", "utf-8", "-o", "r.bin"});
+  EXPECT_EQ(strict.exitCode, 3);
+  EXPECT_NE(strict.err.find("cannot read bad8.css as UTF-8: byte 0xE9 at offset 5"),
+            std::string::npos)
+      << strict.err;
+  EXPECT_FALSE(dir_.exists("r.bin"));
+  const ToolResult marked = run({"import", "bom8.css"});
+  EXPECT_NE(marked.err.find("bom8.css starts with a UTF-8 byte-order mark"), std::string::npos)
+      << marked.err;
+  EXPECT_EQ(run({"import", "bom8.css", "--encoding", "latin9"}).exitCode, 2);
+}
+
+// The filter refuses HTML in either form; the message must say why in both.
+TEST_F(CliTest, HtmlIsNamedInEveryEncoding) {
+  const std::string html = "<!DOCTYPE html><html><body>\xC3\xA9</body></html>";
+  Bytes utf16 = {0xFE, 0xFF};
+  for (const char c : std::string("<HTML><body></body></html>")) {
+    utf16.insert(utf16.end(), {0, static_cast<uint8_t>(c)});
+  }
+  dir_.write("page8.html", html);
+  dir_.write("page16.html", utf16);
+  for (const char* name : {"page8.html", "page16.html"}) {
+    const ToolResult r = run({"import", name});
+    EXPECT_EQ(r.exitCode, 19) << name;
+    EXPECT_NE(r.err.find("looks like an HTML document, not a style sheet (status 9)"),
+              std::string::npos)
+        << name << ": " << r.err;
+  }
+}
+
+// ---- names that export refuses -------------------------------------------------------
+
+// Records: 1 "p", 2 "x/y", 3 "h" (Arial 12pt), 4 "k" (Arial 12pt bold, parent
+// 3), 5 "m" (Arial 10pt, parent 2), 6 "a#b".  Without records 2 and 6, "k"
+// must still find "h" (so it keeps only its weight) and "m" must have no
+// parent (so it keeps its face name, which "x/y" would have taken).
+Bytes styledRecord(const std::string& name, int16_t twips, uint16_t weight, int16_t parent) {
+  Bytes r = record(name, 1);
+  const std::string face = "Arial";
+  for (size_t i = 0; i < face.size(); ++i) {
+    put8(r, 28 + i, static_cast<uint8_t>(face[i]));
+    put16(r, 60 + 2 * i, static_cast<uint8_t>(face[i]));
+  }
+  put16(r, 10, static_cast<uint16_t>(-twips));
+  put16(r, 18, weight);
+  put16(r, 8, static_cast<uint16_t>(parent));
+  put16(r, 212, 1);
+  put32(r, 142, 0x40000000);
+  put32(r, 146, 0x50000000);
+  put32(r, 248, 0x7);
+  return r;
+}
+
+TEST_F(CliTest, ExportListsEveryRefusedNameAndCanLeaveThemOut) {
+  Bytes face = record("Arial", 1);
+  dir_.write("d.bin", documentBlock({styledRecord("p", 200, 400, 0), styledRecord("x/y", 240, 400, 0),
+                                     styledRecord("h", 240, 400, 0), styledRecord("k", 240, 700, 3),
+                                     styledRecord("m", 200, 400, 2), styledRecord("a#b", 200, 400, 0)}));
+  const ToolResult refused = run({"export", "d.bin"});
+  EXPECT_EQ(refused.exitCode, 21);
+  EXPECT_NE(refused.err.find("2 style names \"x/y\" (record 2, \"/\"), \"a#b\" (record 6, \"#\") "
+                             "hold one of the characters"),
+            std::string::npos)
+      << refused.err;
+
+  const ToolResult skipped = run({"export", "d.bin", "--skip-unexportable"});
+  ASSERT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_NE(skipped.err.find("left out 2 records of d.bin"), std::string::npos) << skipped.err;
+  const auto ruleOf = [&](const std::string& selector) {
+    const size_t at = skipped.out.find(selector + " {\r\n");
+    return at == std::string::npos ? "" : skipped.out.substr(at, skipped.out.find("}", at) - at);
+  };
+  EXPECT_EQ(skipped.out.find("x/y"), std::string::npos);
+  const std::string k = ruleOf("k");
+  EXPECT_NE(k.find("\tfont-weight: bold;"), std::string::npos) << k;
+  EXPECT_EQ(k.find("font-size"), std::string::npos) << "parent 3 became 2, not 4\n" << k;
+  EXPECT_EQ(k.find("font-family"), std::string::npos) << k;
+  EXPECT_NE(ruleOf("m").find("font-family: 'Arial';"), std::string::npos)
+      << "a parent left out becomes no parent\n" << ruleOf("m");
+  EXPECT_EQ(run({"export", "d.bin", "--skip-unexportable", "-q"}).err, "");
+
+  dir_.write("ids.css", "#top { color: red }\np { color: blue }\nem.x\\@y { color: red }");
+  const ToolResult imported = run({"import", "ids.css", "-o", "r.bin"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_NE(imported.err.find("warning: 1 style name holds one of # { } / @ \\ (the first: "
+                              "\"#top\", record 1)"),
+            std::string::npos)
+      << imported.err;
+  EXPECT_EQ(run({"roundtrip", "ids.css"}).exitCode, 21);
+  const ToolResult trip = run({"roundtrip", "ids.css", "--skip-unexportable"});
+  ASSERT_EQ(trip.exitCode, 0) << trip.err;
+  EXPECT_NE(trip.out.find("p {\r\n"), std::string::npos) << trip.out;
+  EXPECT_EQ(trip.out.find("#top"), std::string::npos) << trip.out;
+  EXPECT_NE(trip.err.find("left out 1 record"), std::string::npos) << trip.err;
+}
+
+// ---- writing files ----------------------------------------------------------------------
+
+TEST_F(CliTest, WritingAFileIsQuietUnlessAsked) {
+  dir_.write("p.css", "p { color: red }\nem { font-style: italic }");
+  dir_.write("c.css", "span { display: inline; color: red }");
+  EXPECT_EQ(run({"import", "c.css", "-o", "c.bin"}).err,
+            "cssfilter: import: 1 record (1 character style) written to c.bin, 312 bytes\n");
+  const ToolResult imported = run({"import", "p.css", "-o", "r.bin"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out, "");
+  EXPECT_EQ(imported.err,
+            "cssfilter: import: 2 records (2 paragraph styles) written to r.bin, 570 bytes\n");
+  const ToolResult printed = run({"import", "p.css", "-o", "r2.bin", "--print"});
+  EXPECT_NE(printed.out.find("record 2 \"em\""), std::string::npos) << printed.out;
+  EXPECT_EQ(dir_.read("r2.bin"), dir_.read("r.bin"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "p.css", "-o", "r3.bin", "-q"},
+        {"pack", "r.bin", "-o", "d.bin", "-q"},
+        {"export", "d.bin", "-o", "p2.css", "-q"},
+        {"roundtrip", "p.css", "-o", "p3.css", "-q"}}) {
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out + r.err, "") << args[0];
+  }
+  EXPECT_EQ(dir_.read("p2.css"), dir_.read("p3.css"));
+  const ToolResult packed = run({"pack", "r.bin", "-o", "d2.bin"});
+  EXPECT_EQ(packed.err, "cssfilter: pack: document block of 2 records written to d2.bin, 636 bytes\n");
+  EXPECT_EQ(run({"import", "p.css", "--print"}).exitCode, 2) << "--print needs -o FILE";
+}
+
+#ifndef _WIN32
+std::string modeOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "missing";
+  const char* kind = S_ISREG(st.st_mode)    ? "file"
+                     : S_ISLNK(st.st_mode)  ? "link"
+                     : S_ISFIFO(st.st_mode) ? "fifo"
+                     : S_ISCHR(st.st_mode)  ? "chardev"
+                                            : "other";
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %04o", kind, static_cast<unsigned>(st.st_mode & 07777));
+  return text;
+}
+#endif
+
+TEST_F(CliTest, OutputOntoARegularFileOrALinkReplacesTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes and symbolic links; on Windows cli_system_test checks the "
+                  "attributes kept and a directory refused";
+#else
+  dir_.write("p.css", "p { color: red }");
+  dir_.write("old.bin", "old");
+  ASSERT_EQ(::chmod(dir_.file("old.bin").c_str(), 0640), 0);
+  ASSERT_EQ(run({"import", "p.css", "-o", "old.bin"}).exitCode, 0);
+  EXPECT_EQ(modeOf(dir_.file("old.bin")), "file 0640") << "the replaced file's mode is kept";
+  const Bytes records = dir_.read("old.bin");
+  EXPECT_EQ(get32(records, 4), 12u);
+
+  ::mkdir(dir_.file("sub").c_str(), 0755);
+  dir_.write("sub/target.bin", "old");
+  ASSERT_EQ(::symlink("sub/target.bin", dir_.file("link.bin").c_str()), 0);
+  ASSERT_EQ(::symlink("missing.bin", dir_.file("dangling.bin").c_str()), 0);
+  ASSERT_EQ(run({"import", "p.css", "-o", "link.bin"}).exitCode, 0);
+  ASSERT_EQ(run({"import", "p.css", "-o", "dangling.bin"}).exitCode, 0);
+  EXPECT_EQ(modeOf(dir_.file("link.bin")).substr(0, 4), "link");
+  EXPECT_EQ(dir_.read("sub/target.bin"), records) << "the link's target is replaced";
+  EXPECT_EQ(modeOf(dir_.file("dangling.bin")).substr(0, 4), "link");
+  EXPECT_EQ(dir_.read("missing.bin"), records) << "a dangling link's target is created";
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"dangling.bin", "link.bin", "missing.bin",
+                                                      "old.bin", "p.css", "sub"}));
+  const ToolResult intoDir = run({"import", "p.css", "-o", "sub"});
+  EXPECT_EQ(intoDir.exitCode, 4);
+  EXPECT_NE(intoDir.err.find("cannot write sub: Is a directory"), std::string::npos) << intoDir.err;
+#endif
+}
+
+// A FIFO and a device are written in place and stay what they are.
+TEST_F(CliTest, OutputOntoAFifoOrADeviceWritesInPlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and mknod are POSIX; on Windows cli_system_test writes onto NUL";
+#else
+  dir_.write("p.css", "p { color: red }");
+  ASSERT_EQ(run({"import", "p.css", "-o", "r.bin", "-q"}).exitCode, 0);
+  ASSERT_EQ(run({"pack", "r.bin", "-o", "d.bin", "-q"}).exitCode, 0);
+  const std::string css = run({"export", "d.bin"}).out;
+  ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "d.bin", "-o", "fifo"},
+        {"import", "p.css", "-o", "fifo"}}) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // `cat fifo` is the reader; the tool's open waits for it.
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+      ::dup2(pipeFds[1], 1);
+      ::execlp("cat", "cat", dir_.file("fifo").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    const ToolResult r = run(args);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    ::close(pipeFds[0]);
+    EXPECT_EQ(waitTool(reader), 0);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    const Bytes expected = args[0] == "export" ? Bytes(css.begin(), css.end()) : dir_.read("r.bin");
+    EXPECT_EQ(Bytes(got.begin(), got.end()), expected) << args[0];
+    EXPECT_EQ(modeOf(dir_.file("fifo")), "fifo 0600");
+  }
+
+  if (::geteuid() != 0) GTEST_SKIP() << "making a character device needs root";
+  struct stat null {};
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  if (::mknod(dir_.file("null").c_str(), S_IFCHR | 0666, null.st_rdev) != 0) {
+    GTEST_SKIP() << "mknod is not allowed here: " << std::strerror(errno);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "d.bin", "-o", "null"},
+        {"import", "p.css", "-o", "null"},
+        {"pack", "r.bin", "-o", "null"},
+        {"roundtrip", "p.css", "-o", "null"}}) {
+    const ToolResult r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(modeOf(dir_.file("null")).substr(0, 7), "chardev") << args[0];
+  }
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"d.bin", "fifo", "null", "p.css", "r.bin"}));
+#endif
+}
+
+// Standard output that fails (a full device, a pipe nobody reads) fails the
+// command, and the file it was to write with it.
+TEST_F(CliTest, AFailingStandardOutputFailsTheCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full and a descriptor handed to the tool as its standard output";
+#else
+  dir_.write("p.css", "p { color: red }");
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  int closedPipe[2];
+  ASSERT_EQ(::pipe(closedPipe), 0);
+  ::close(closedPipe[0]);
+  for (const int fd : {full, closedPipe[1]}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", "p.css", "-o", "r.bin", "--print"},
+          {"import", "p.css"}, {"roundtrip", "p.css"}, {"--help"}, {"help", "exit-codes"},
+          {"import", "--help"}, {"--version"}, {"info"}}) {
+      const ToolResult r = runToolWithStdout(args, dir_.path(), fd);
+      EXPECT_EQ(r.exitCode, 4) << args[0] << " " << args.back() << ": " << r.err;
+      EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+    }
+  }
+  ::close(full);
+  ::close(closedPipe[1]);
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"p.css"}));
+#endif
+}
+
+// An interrupt or termination signal while the tool waits on its standard
+// output removes the temporary file it was writing.
+TEST_F(CliTest, ASignalLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX signals; Windows removes temporary files on console control events, "
+                  "which a headless run cannot send";
+#else
+  for (const int sig : {SIGTERM, SIGINT}) {
+    ScratchDir dir;
+    std::string css;
+    for (int i = 0; i < 2000; ++i) {
+      css += "p" + std::to_string(i) + " { color: red; font-size: 9pt }\n";
+    }
+    dir.write("big.css", css);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    // The listing is far larger than a pipe holds, and nobody reads it.
+    const int pid = startTool({"import", "big.css", "-o", "r.bin", "--print"}, dir.path(), out[1]);
+    ::close(out[1]);
+    bool temporary = false;
+    for (int i = 0; i < 500 && !temporary; ++i) {
+      for (const std::string& e : dir.entries()) temporary = temporary || e.rfind(".r.bin.", 0) == 0;
+      if (!temporary) ::usleep(10000);
+    }
+    EXPECT_TRUE(temporary) << "the tool should be writing r.bin beside it";
+    ::kill(pid, sig);
+    EXPECT_EQ(waitTool(pid), 128 + sig);
+    ::close(out[0]);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.css"})) << "signal " << sig;
+  }
+#endif
+}
+
+// ---- conventions ---------------------------------------------------------------------------
+
+TEST_F(CliTest, AMistypedCommandGetsASuggestion) {
+  const struct {
+    const char* word;
+    const char* message;
+  } cases[] = {
+      {"imprt", "unknown command \"imprt\"; did you mean \"import\"?"},
+      {"exprot", "did you mean \"export\"?"},
+      {"round", "did you mean \"roundtrip\"?"},
+      {"frobnicate", "unknown command \"frobnicate\" (see cssfilter help)"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = run({c.word, "x"});
+    EXPECT_EQ(r.exitCode, 2) << c.word;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  const ToolResult help = run({"help", "dupm"});
+  EXPECT_EQ(help.exitCode, 2);
+  EXPECT_NE(help.err.find("did you mean \"dump\"?"), std::string::npos) << help.err;
+}
+
+// pack's block goes down a pipe without -o, never onto a terminal unless
+// -o - asks for it.
+TEST_F(CliTest, BinaryOutputKeepsOffTheTerminal) {
+  dir_.write("r.bin", recordBlock({record("p", 1)}));
+  const ToolResult piped = run({"pack", "r.bin"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out.size(), 78u + 278);
+#ifdef _WIN32
+  GTEST_SKIP() << "a console as the tool's standard output cannot be made in a headless run";
+#else
+  const ToolResult refused = runToolOnTerminal({"pack", "r.bin"}, dir_.path());
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.out.find("does not belong on a terminal"), std::string::npos) << refused.out;
+  const ToolResult asked = runToolOnTerminal({"pack", "r.bin", "-o", "-"}, dir_.path());
+  EXPECT_EQ(asked.exitCode, 0) << asked.out;
+  EXPECT_NE(asked.out.find("Styles"[0]), std::string::npos);
+#endif
+}
+
+TEST_F(CliTest, PackWarnsAboutParentLinksExportWillNotFollow) {
+  dir_.write("r.bin", recordBlock({record("body", 1), record("a", 1), record("b", 1),
+                                   record("c", 1)}));
+  const ToolResult r = run({"pack", "r.bin", "-o", "d.bin", "--parent", "a=a", "--parent", "b=c",
+                            "--parent", "c=b", "--parent", "a=body", "--parent", "c=body",
+                            "--parent", "c=b"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* warning : {
+           "warning: --parent names \"a\" as its own parent",
+           "warning: --parent gives \"a\" a parent more than once; the last, \"body\", holds",
+           "warning: --parent gives \"c\" a parent more than once; the last, \"b\", holds",
+           "warning: the parent of \"a\" is \"body\", the first record, and export ignores a "
+           "parent at position 1",
+           "warning: the parent links form a cycle: \"b\" -> \"c\" -> \"b\"",
+       }) {
+    EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+  }
+  EXPECT_EQ(run({"pack", "r.bin", "-o", "d.bin", "--parent", "b=a"}).err.find("warning"),
+            std::string::npos);
+  dir_.write("twins.bin", recordBlock({record("body", 1), record("p", 1), record("h", 1),
+                                       record("p", 2)}));
+  const ToolResult twins = run({"pack", "twins.bin", "-o", "d.bin", "--parent", "h=p"});
+  EXPECT_NE(twins.err.find("warning: 2 records are named \"p\"; --parent takes the first, "
+                           "record 2"),
+            std::string::npos)
+      << twins.err;
+}
+
+TEST_F(CliTest, CssTextGivenForABlockIsRecognised) {
+  dir_.write("style.css", "h1 { color: red }\n");
+  for (const char* command : {"export", "dump", "pack"}) {
+    const ToolResult r = run({command, "style.css"});
+    EXPECT_EQ(r.exitCode, 6) << command;
+    EXPECT_NE(r.err.find("style.css looks like CSS text; make the document block with: "
+                         "cssfilter import style.css -o RECORDS.bin, then cssfilter pack "
+                         "RECORDS.bin -o DOCUMENT.bin"),
+              std::string::npos)
+        << command << ": " << r.err;
+  }
+}
+
+// 30 twips of border are 2 pixels at 96 dpi and 4 at 192.  On Windows the
+// resolution is the system's, which the tool cannot set: --dpi is refused.
+TEST_F(CliTest, ExportDpiSetsTheScreenResolution) {
+  Bytes r = record("p", 1);
+  put16(r, 164, 0x1 | 0x20);
+  put16(r, 166, 30);
+  put16(r, 212, 1);
+  dir_.write("d.bin", documentBlock({r}));
+  const ToolResult normal = run({"export", "d.bin"});
+  const ToolResult fine = run({"export", "d.bin", "--dpi", "192"});
+  ASSERT_EQ(normal.exitCode, 0) << normal.err;
+  EXPECT_NE(normal.out.find("\tborder-width: 0px 0px 0px 2px;"), std::string::npos) << normal.out;
+#ifdef _WIN32
+  EXPECT_EQ(fine.exitCode, 2);
+  EXPECT_EQ(fine.err.rfind("cssfilter: --dpi is not available on Windows", 0), 0u) << fine.err;
+  EXPECT_TRUE(fine.out.empty()) << fine.out;
+#else
+  ASSERT_EQ(fine.exitCode, 0) << fine.err;
+  EXPECT_NE(fine.out.find("\tborder-width: 0px 0px 0px 4px;"), std::string::npos) << fine.out;
+#endif
+  EXPECT_EQ(run({"export", "d.bin", "--dpi", "0"}).exitCode, 2);
+}
+
+// Every JSON key the tool prints is named in docs/cli.md, as `key` or "key".
+TEST_F(CliTest, TheJsonKeysAreAllDocumented) {
+  const std::string docPath = std::string(CSSFILTER_SOURCE_DIR) + "/docs/cli.md";
+  const std::string doc = [&] {
+    FILE* f = std::fopen(docPath.c_str(), "rb");
+    std::string text;
+    if (!f) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+  }();
+  ASSERT_FALSE(doc.empty()) << docPath;
+  Bytes line = record("ul", 1);
+  put16(line, 160, 0x8000 | 300);
+  put16(line, 164, 0x21);
+  put16(line, 212, 2);
+  put8(line, 227, 1);
+  put32(line, 252, 0x3FFFFF);
+  put32(line, 248, 0xFF);
+  dir_.write("r.bin", recordBlock({headingRecord(), line}));
+  dir_.write("d.bin", documentBlock({headingRecord()}));
+  std::set<std::string> keys;
+  const std::function<void(const json&)> collect = [&](const json& j) {
+    if (j.is_object()) {
+      for (const auto& [key, value] : j.items()) {
+        keys.insert(key);
+        collect(value);
+      }
+    } else if (j.is_array()) {
+      for (const json& e : j) collect(e);
+    }
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", "r.bin", "--json"}, {"dump", "d.bin", "--json"},
+        {"info", "--json"}}) {
+    const ToolResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    collect(json::parse(r.out));
+  }
+  EXPECT_GT(keys.size(), 60u);
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(doc.find("`" + key + "`") != std::string::npos ||
+                doc.find("\"" + key + "\"") != std::string::npos)
+        << key << " is not in docs/cli.md";
+  }
 }
 
 }  // namespace

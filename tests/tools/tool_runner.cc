@@ -1,77 +1,71 @@
 #include "tool_runner.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace cssfilter::testing {
 namespace {
 
-std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
+namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Names are UTF-8 on every system; on Windows a path built from a plain
+// string would take them in the ANSI code page.
+fs::path fromUtf8(const std::string& s) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
+}
+std::string toUtf8(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
 }  // namespace
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& dir,
-                   const std::string& input, const std::vector<std::string>& env) {
-  const ScratchDir io;
-  {
-    std::ofstream in(io.file("stdin"), std::ios::binary);
-    in << input;
-  }
-  std::string command = "cd " + shellQuoted(dir) + " && env";
-  for (const std::string& e : env) command += " " + shellQuoted(e);
-  command += " " + shellQuoted(CSSFILTER_TOOL_PATH);
-  for (const std::string& a : args) command += " " + shellQuoted(a);
-  command += " <" + shellQuoted(io.file("stdin")) + " >" + shellQuoted(io.file("stdout")) +
-             " 2>" + shellQuoted(io.file("stderr"));
-  const int status = std::system(command.c_str());
-  ToolResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = slurp(io.file("stdout"));
-  result.err = slurp(io.file("stderr"));
-  return result;
+std::string slurp(const std::string& path) {
+  std::ifstream in(fromUtf8(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cssfilter-cli-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("cssfilter-cli-" + std::to_string(random() % 1000000000));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = toUtf8(candidate);
+      return;
+    }
+    if (ec) break;
+  }
+  throw std::runtime_error("cannot create a scratch directory");
 }
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  fs::remove_all(fromUtf8(path_), ignored);
+}
+
+std::string ScratchDir::file(const std::string& name) const {
+  return toUtf8(fromUtf8(path_) / fromUtf8(name));
 }
 
 void ScratchDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(file(name), std::ios::binary);
+  std::ofstream out(fromUtf8(file(name)), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void ScratchDir::write(const std::string& name, const std::string& text) const {
-  std::ofstream out(file(name), std::ios::binary);
+  std::ofstream out(fromUtf8(file(name)), std::ios::binary);
   out << text;
+}
+
+void ScratchDir::makeDirectory(const std::string& name) const {
+  fs::create_directory(fromUtf8(file(name)));
 }
 
 std::vector<uint8_t> ScratchDir::read(const std::string& name) const {
@@ -80,13 +74,13 @@ std::vector<uint8_t> ScratchDir::read(const std::string& name) const {
 }
 
 bool ScratchDir::exists(const std::string& name) const {
-  return std::filesystem::exists(file(name));
+  return fs::exists(fromUtf8(file(name)));
 }
 
-std::vector<std::string> ScratchDir::entries() const {
+std::vector<std::string> ScratchDir::entries(const std::string& subdirectory) const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) {
-    names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(fromUtf8(file(subdirectory)))) {
+    names.push_back(toUtf8(e.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

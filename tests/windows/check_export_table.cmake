@@ -6,10 +6,8 @@ cmake_minimum_required(VERSION 3.20)
 if(NOT DLL OR NOT OBJDUMP)
   message(FATAL_ERROR "usage: cmake -DDLL=... -DOBJDUMP=... -P check_export_table.cmake")
 endif()
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${rc})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/objdump_tables.cmake)
+cssfilter_objdump(${DLL} ${OBJDUMP} dump)
 
 set(failures "")
 
@@ -47,12 +45,10 @@ endforeach()
 
 # The name table: "[   0] VQ_Import" gives the index into the address
 # table, so the ordinal is the index plus the base.
-string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
-if(at LESS 0)
+cssfilter_objdump_table("${dump}" "[Ordinal/Name Pointer] Table" names)
+if(NOT names)
   string(APPEND failures "no name table\n")
 else()
-  string(SUBSTRING "${dump}" ${at} -1 names)
-  string(REGEX REPLACE "\n[ \t]*\n.*" "" names "${names}")
   string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_0-9@]+" entries "${names}")
   set(found "")
   foreach(entry IN LISTS entries)
@@ -68,14 +64,7 @@ else()
 endif()
 
 # Imports: system DLLs only (no libgcc, libstdc++ or winpthread).
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
-foreach(entry IN LISTS imports)
-  string(REGEX REPLACE "DLL Name: " "" name "${entry}")
-  string(TOLOWER "${name}" lower)
-  if(NOT lower MATCHES "^(kernel32|user32|gdi32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
-    string(APPEND failures "depends on ${name}\n")
-  endif()
-endforeach()
+cssfilter_check_imports("${dump}" "" failures)
 
 if(failures)
   message(FATAL_ERROR "${DLL}:\n${failures}")

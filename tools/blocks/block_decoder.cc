@@ -183,6 +183,20 @@ DecodedBlock decodeDocumentBlock(std::span<const uint8_t> bytes) {
   return block;
 }
 
+std::vector<std::string> allNotes(const DecodedBlock& block) {
+  std::vector<std::string> notes = block.notes;
+  for (const Record& r : block.records) {
+    const std::string where = "record " + std::to_string(r.index) + at(r.offset) + ": ";
+    for (const std::string& note : r.notes) notes.push_back(where + note);
+    for (const Attribute& a : r.attributes) {
+      for (const std::string& note : a.notes) {
+        notes.push_back(where + "attribute entry" + at(a.offset) + ": " + note);
+      }
+    }
+  }
+  return notes;
+}
+
 std::optional<BlockKind> detectBlockKind(std::span<const uint8_t> bytes) {
   if (bytes.size() >= rb::kHeaderLength &&
       format::decodeU32(bytes.data() + rb::kHeaderSize) == rb::kHeaderLength) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "blocks/block_view.h"
 #include "blocks/decoded.h"
@@ -38,6 +40,11 @@ DecodedBlock decodeBlock(std::span<const uint8_t> bytes);
 // One record at `offset` whose bytes must lie before `limit`; `index` is its
 // 1-based position.  Used by both block decoders and by pack.
 Record decodeRecord(const BlockView& view, size_t offset, size_t limit, size_t index);
+
+// Every note of the block, its records and their attribute entries, those
+// of a record led by "record N at offset O: ": empty for a block a host
+// reads without surprise.
+std::vector<std::string> allNotes(const DecodedBlock& block);
 
 // "paragraph style", "character style", ...
 const char* styleTypeName(uint16_t styleType);

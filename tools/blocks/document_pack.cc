@@ -11,6 +11,7 @@
 //   78      the records, back to back, as the record block holds them
 #include "blocks/document_pack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -38,6 +39,44 @@ constexpr size_t kTableHeader = kStyleSection + doc::kStyleTableHeader;
 constexpr size_t kTableHeaderSize = doc::kTableHeaderReadSize;
 constexpr size_t kFirstRecord = kTableHeader + kTableHeaderSize;
 static_assert(kFirstRecord == 78);
+
+// Warnings about links that export will not follow as the user meant.
+void noteOddLinks(const DecodedBlock& records, const PackOptions& options,
+                  const std::unordered_map<size_t, size_t>& links,
+                  std::vector<std::string>& warnings) {
+  const auto nameAt = [&](size_t position) { return records.records[position - 1].name; };
+  for (const auto& [style, parent] : options.parents) {
+    if (style == parent) {
+      warnings.push_back("--parent names \"" + style + "\" as its own parent");
+    }
+  }
+  std::vector<size_t> children;
+  for (const auto& [child, parent] : links) children.push_back(child);
+  std::sort(children.begin(), children.end());
+  for (const size_t child : children) {
+    const size_t parent = links.at(child);
+    if (parent == 1 && child != 1) {
+      warnings.push_back("the parent of \"" + nameAt(child) + "\" is \"" + nameAt(1) +
+                         "\", the first record, and export ignores a parent at position 1");
+    }
+  }
+  // A cycle is reported once, from its earliest member.
+  for (const size_t start : children) {
+    std::string path = "\"" + nameAt(start) + "\"";
+    size_t at = links.at(start);
+    bool earliest = true;
+    for (size_t steps = 0; at != start && steps < links.size(); ++steps) {
+      if (at < start) earliest = false;
+      path += " -> \"" + nameAt(at) + "\"";
+      const auto next = links.find(at);
+      if (next == links.end()) break;
+      at = next->second;
+    }
+    if (at == start && links.at(start) != start && earliest) {
+      warnings.push_back("the parent links form a cycle: " + path + " -> \"" + nameAt(start) + "\"");
+    }
+  }
+}
 
 }  // namespace
 
@@ -97,7 +136,7 @@ void neutralizeUnsetFields(uint8_t* r) {
 }
 
 std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
-                                  const PackOptions& options) {
+                                  const PackOptions& options, std::vector<std::string>* warnings) {
   const DecodedBlock records = decodeRecordBlock(recordBlock);
   const size_t count = records.records.size();
   if (count > std::numeric_limits<uint16_t>::max()) {
@@ -134,9 +173,10 @@ std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
 
   // The first record of a name is the one a link names, as in a host's table.
   std::unordered_map<std::string, size_t> positions;
+  std::unordered_map<std::string, size_t> namesakes;  // records sharing a name with an earlier one
   if (!options.parents.empty()) {
     for (const Record& r : records.records) {
-      if (r.named) positions.try_emplace(r.name, r.index);
+      if (r.named && !positions.try_emplace(r.name, r.index).second) ++namesakes[r.name];
     }
   }
   const auto positionOf = [&](const std::string& name) -> size_t {
@@ -146,11 +186,31 @@ std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock,
     }
     return it->second;
   };
+  std::unordered_map<size_t, size_t> links;  // child position -> parent position
   for (const auto& [style, parent] : options.parents) {
     const size_t child = positionOf(style);
     const size_t position = positionOf(parent);
     const size_t at = kFirstRecord + (records.records[child - 1].offset - begin);
     encodeU16(p + at + sr::kParent, static_cast<uint16_t>(position));
+    if (warnings && !links.emplace(child, position).second) {
+      warnings->push_back("--parent gives \"" + style + "\" a parent more than once; the last, \"" +
+                          parent + "\", holds");
+      links[child] = position;
+    }
+  }
+  if (warnings) {
+    noteOddLinks(records, options, links, *warnings);
+    std::unordered_map<std::string, bool> said;
+    for (const auto& [style, parent] : options.parents) {
+      for (const std::string& name : {style, parent}) {
+        const auto it = namesakes.find(name);
+        if (it == namesakes.end() || said[name]) continue;
+        said[name] = true;
+        warnings->push_back(std::to_string(it->second + 1) + " records are named \"" + name +
+                            "\"; --parent takes the first, record " +
+                            std::to_string(positions.at(name)));
+      }
+    }
   }
   if (!options.raw) {
     for (const Record& r : records.records) neutralizeUnsetFields(p + kFirstRecord + (r.offset - begin));

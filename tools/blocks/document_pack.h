@@ -37,7 +37,12 @@ class PackError : public std::runtime_error {
 
 // The document block around the records of `recordBlock`.  Throws
 // DecodeError when the record block is malformed and PackError as above.
-std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock, const PackOptions& options);
+// When `warnings` is given, it receives a sentence for each parent link that
+// will not do what it seems to: a style named as its own parent, a style
+// given a parent twice, links that form a cycle, a parent at position 1,
+// which export ignores, and a name that several records share.
+std::vector<uint8_t> packDocument(std::span<const uint8_t> recordBlock, const PackOptions& options,
+                                  std::vector<std::string>* warnings = nullptr);
 
 // Gives every field of the fixed part at `record` whose mask bit is clear
 // the value a host keeps for "not set": numbering type 1 (none), text colour

@@ -642,6 +642,13 @@ Record decodeRecord(const BlockView& v, size_t offset, size_t limit, size_t inde
   if (nameBytes < 2 || v.u16(offset + sr::kName + (nameBytes & ~1u) - 2) != 0) {
     rec.notes.push_back("the name does not end with a NUL character");
   }
+  for (size_t i = 0; i + 2 < nameBytes; i += 2) {
+    if (v.u16(offset + sr::kName + i) == 0) {
+      rec.notes.push_back("the name holds a NUL character before its end; a host reads it "
+                          "only up to there");
+      break;
+    }
+  }
   if (!nameIn(kStyleTypes, rec.styleType)) {
     rec.notes.push_back("style type " + std::to_string(rec.styleType) +
                         " is neither paragraph (1) nor character (2); export skips it");

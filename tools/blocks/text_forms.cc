@@ -62,13 +62,37 @@ uint32_t nextUtf8(std::string_view text, size_t& i, bool* valid = nullptr) {
   return cp;
 }
 
+// Windows-1252 is Latin-1 but for the printable characters at 0x80 to 0x9F.
+constexpr uint16_t k80To9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::string codePointToUtf8(uint32_t cp) {
+  std::string out;
+  appendUtf8(out, cp);
+  return out;
+}
+
 bool isValidUtf8(std::string_view text) {
   bool valid = true;
   for (size_t i = 0; i < text.size() && valid;) nextUtf8(text, i, &valid);
   return valid;
 }
 
-}  // namespace
+char16_t windows1252ToUnicode(uint8_t byte) {
+  return byte >= 0x80 && byte <= 0x9F ? k80To9F[byte - 0x80] : char16_t{byte};
+}
+
+bool windows1252Holds(uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return true;
+  for (const uint16_t c : k80To9F) {
+    if (c == cp) return true;
+  }
+  return false;
+}
 
 std::string utf16ToUtf8(const uint8_t* data, size_t units) {
   std::string out;
@@ -107,17 +131,8 @@ std::string hostAnsiToUtf8(const uint8_t* data, size_t length) {
   while (n < length && data[n] != 0) ++n;
   const std::string_view raw(reinterpret_cast<const char*>(data), n);
   if (isValidUtf8(raw)) return std::string(raw);
-  // Windows-1252, the host's usual ANSI code page: Latin-1 but for the
-  // printable characters at 0x80 to 0x9F.
-  static constexpr uint16_t k80To9F[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   std::string out;
-  for (const char c : raw) {
-    const auto b = static_cast<uint8_t>(c);
-    appendUtf8(out, b >= 0x80 && b <= 0x9F ? k80To9F[b - 0x80] : b);
-  }
+  for (const char c : raw) appendUtf8(out, windows1252ToUnicode(static_cast<uint8_t>(c)));
   return out;
 }
 

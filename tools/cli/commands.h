@@ -1,38 +1,55 @@
 // The tool's commands.  Each returns normally on success and throws
-// ToolError (message and exit code) on failure; output goes to standard
-// output, diagnostics to standard error.
+// ToolError (message and exit code) on failure; results go to standard
+// output or the -o file, notes and warnings to standard error.
 #ifndef CSSFILTER_TOOLS_CLI_COMMANDS_H_
 #define CSSFILTER_TOOLS_CLI_COMMANDS_H_
 
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "cli/text_encoding.h"
 
 namespace cssfilter::cli {
 
+// How much a command says on standard error besides warnings and failures.
+struct Chatter {
+  bool quiet = false;  // -q: no summary of a written file, no note on the encoding
+};
+
 struct ImportArgs {
   std::string input;
-  std::string output;  // empty: no file
+  std::string output;  // empty: no file; "-": the bytes alone to standard output
   bool json = false;
+  bool print = false;  // with -o FILE: the listing as well
+  TextEncoding encoding = TextEncoding::kAuto;
+  Chatter chatter;
 };
 
 struct ExportArgs {
   std::string input;
   std::string output;  // empty or "-": block mode to standard output
   bool verbose = false;
+  bool skipUnexportable = false;
+  int dpi = 0;  // 0: the platform's screen resolution as it stands
+  Chatter chatter;
 };
 
 struct PackArgs {
   std::string input;
-  std::string output;
+  std::string output;  // empty: standard output, unless it is a terminal
   bool raw = false;
   std::vector<std::string> parents;  // NAME=PARENT
+  Chatter chatter;
 };
 
 struct RoundtripArgs {
   std::string input;
+  std::string output;  // empty or "-": standard output
   bool raw = false;
+  bool skipUnexportable = false;
   std::vector<std::string> parents;
+  TextEncoding encoding = TextEncoding::kAuto;
+  Chatter chatter;
 };
 
 struct DumpArgs {

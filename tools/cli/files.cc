@@ -1,35 +1,12 @@
 #include "cli/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
+#include "cli/system.h"
 #include "cli/tool_error.h"
 
 namespace cssfilter::cli {
-namespace {
-
-std::string reason() { return std::strerror(errno); }
-
-// Writes all of `bytes` to `fd`, retrying short writes; false with errno set.
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string displayName(const std::string& path) {
   return path == "-" ? "standard input" : path;
@@ -37,74 +14,82 @@ std::string displayName(const std::string& path) {
 
 std::vector<uint8_t> readInput(const std::string& path) {
   const bool useStdin = path == "-";
-  const int fd = useStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ToolError(kExitInputUnreadable, "cannot open " + path + ": " + reason());
+  const HANDLE file = useStdin ? sys::standardInput() : sys::openForReading(path);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw ToolError(kExitInputUnreadable, "cannot open " + path + ": " + sys::lastFailure());
+  }
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long long n = sys::readSome(file, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string why = reason();
-      if (!useStdin) ::close(fd);
+      const std::string why = sys::lastFailure();
+      if (!useStdin) sys::close(file);
       throw ToolError(kExitInputUnreadable, "cannot read " + displayName(path) + ": " + why);
     }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
-  if (!useStdin) ::close(fd);
+  if (!useStdin) sys::close(file);
   return bytes;
 }
 
 void writeStdout(std::span<const uint8_t> bytes) {
   std::fflush(stdout);
-  if (!writeAll(STDOUT_FILENO, bytes)) {
-    throw ToolError(kExitOutputFailed, "cannot write to standard output: " + reason());
+  if (!sys::writeAll(sys::standardOutput(), bytes)) {
+    throw ToolError(kExitOutputFailed, "cannot write to standard output: " + sys::lastFailure());
   }
 }
 
+void writeStdout(const std::string& text) {
+  writeStdout({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+bool stdoutIsTerminal() { return sys::standardOutputIsTerminal(); }
+
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  const size_t slash = path_.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  if (base.empty()) throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": not a file name");
-  std::string pattern = dir + "." + base + ".XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
-  if (fd_ < 0) fail("cannot create " + path_);
-  tempPath_ = pattern;
-  // mkstemp makes the file private; give it the mode a plain create would,
-  // or the mode of the file it replaces.
-  struct stat existing {};
-  mode_t mode;
-  if (::stat(path_.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  if (path_.size() == sys::directoryPartLength(path_)) {
+    throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": not a file name");
   }
-  ::fchmod(fd_, mode);
+  if (!sys::followLinks(path_, target_)) fail("cannot follow the link " + path_);
+  switch (sys::examineOutput(target_, handle_)) {
+    case sys::OutputKind::kDirectory:
+      throw ToolError(kExitOutputFailed, "cannot write " + path_ + ": Is a directory");
+    case sys::OutputKind::kUnopenable:
+      fail("cannot open " + path_);
+    case sys::OutputKind::kInPlace:
+      return;
+    case sys::OutputKind::kAbsent:
+    case sys::OutputKind::kDiskFile:
+      break;
+  }
+  const size_t dirLength = sys::directoryPartLength(target_);
+  const std::string prefix =
+      target_.substr(0, dirLength) + "." + target_.substr(dirLength) + ".";
+  handle_ = sys::createTemporaryFor(target_, prefix, tempPath_);
+  if (handle_ == INVALID_HANDLE_VALUE) fail("cannot create " + path_);
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+  if (handle_ != INVALID_HANDLE_VALUE) sys::close(handle_);
+  if (!committed_ && !tempPath_.empty()) sys::removeTemporary(tempPath_);
 }
 
 void OutputFile::fail(const std::string& what) const {
-  throw ToolError(kExitOutputFailed, what + ": " + reason());
+  throw ToolError(kExitOutputFailed, what + ": " + sys::lastFailure());
 }
 
 void OutputFile::write(std::span<const uint8_t> bytes) {
-  if (!writeAll(fd_, bytes)) fail("cannot write " + path_);
+  if (!sys::writeAll(handle_, bytes)) fail("cannot write " + path_);
 }
 
 void OutputFile::commit() {
-  if (::fsync(fd_) != 0 && errno != EINVAL) fail("cannot write " + path_);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) fail("cannot write " + path_);
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail("cannot create " + path_);
+  // A file written in place has nothing to put on a disk.
+  if (isRegular() && !sys::flushToDisk(handle_)) fail("cannot write " + path_);
+  const HANDLE file = handle_;
+  handle_ = INVALID_HANDLE_VALUE;
+  if (!sys::close(file)) fail("cannot write " + path_);
+  if (isRegular() && !sys::replaceWithTemporary(tempPath_, target_)) fail("cannot create " + path_);
   committed_ = true;
 }
 

@@ -1,10 +1,13 @@
-// Decodes a StyleRecordBlock the way a host reads it, checking every extent:
-// the header against the block size, each record's length against what is
-// left, the name against its length field, and each attribute entry against
-// its record.  A block that breaks any rule gives a DecodeError that says
-// where, so a test fails with a reason instead of reading past the end.
-#ifndef CSSFILTER_TESTS_IMPORT_RECORD_BLOCK_DECODER_H_
-#define CSSFILTER_TESTS_IMPORT_RECORD_BLOCK_DECODER_H_
+// An import as a host makes it, and the record block it hands over in the
+// form the import suites read: the fixed part, name and attribute entries
+// of every record as byte ranges.  The block is decoded by the tool's
+// checked decoder (tools/blocks), which checks every extent; a block it
+// cannot walk, or one it finds anything odd in (bytes past the last record,
+// an entry of the wrong shape, a name without its NUL), gives a DecodeError
+// that says where, so a test fails with a reason instead of reading past
+// the end.
+#ifndef CSSFILTER_TESTS_IMPORT_IMPORT_OUTCOME_H_
+#define CSSFILTER_TESTS_IMPORT_IMPORT_OUTCOME_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -108,4 +111,4 @@ Bytes utf16Text(std::string_view ascii, bool bigEndian);
 
 }  // namespace import_test
 
-#endif  // CSSFILTER_TESTS_IMPORT_RECORD_BLOCK_DECODER_H_
+#endif  // CSSFILTER_TESTS_IMPORT_IMPORT_OUTCOME_H_

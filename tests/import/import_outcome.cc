@@ -1,6 +1,8 @@
-#include "record_block_decoder.h"
+#include "import_outcome.h"
 
 #include <cstring>
+
+#include "blocks/decoder.h"
 
 #include "format/record_block_layout.h"
 #include "format/style_record_layout.h"
@@ -71,84 +73,44 @@ const Record* Block::find(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-
-Record decodeRecord(const Fields& whole, size_t start, size_t index) {
-  const std::string where = "record " + std::to_string(index) + " at " + std::to_string(start);
-  const uint32_t length = whole.u32(start + rec::kRecordLength);
-  if (length < rec::kFixedPartSize + 2 || length > whole.size() - start)
-    throw DecodeError(where + ": bad record length " + std::to_string(length));
-  Fields record(whole.slice(start, length));
-  Record r;
-  r.raw = record.bytes();
-  r.fixed = Fields(record.slice(0, rec::kFixedPartSize));
-
-  const uint16_t nameBytes = record.u16(rec::kNameByteLength);
-  if (nameBytes < 2 || nameBytes % 2 != 0 || rec::kName + nameBytes > length)
-    throw DecodeError(where + ": bad name length " + std::to_string(nameBytes));
-  for (size_t i = 0; i + 2 < nameBytes; i += 2) {
-    const char16_t unit = record.u16(rec::kName + i);
-    if (unit == 0) throw DecodeError(where + ": NUL inside the name");
-    r.name.push_back(unit);
-    r.asciiName.push_back(static_cast<char>(unit));
-  }
-  if (record.u16(rec::kName + nameBytes - 2) != 0)
-    throw DecodeError(where + ": name without terminator");
-
-  size_t at = rec::kName + nameBytes;
-  while (at < length) {
-    Attribute a;
-    a.size = record.u32(at + attr::kSize);
-    a.tag = record.u32(at + attr::kTag);
-    a.value = record.u32(at + attr::kValue);
-    a.payloadType = record.u32(at + attr::kPayloadType);
-    const bool sizeFits = a.size >= attr::kHeadSize && a.size <= length - at;
-    if (!sizeFits)
-      throw DecodeError(where + ": attribute at " + std::to_string(at) + " of size " +
-                        std::to_string(a.size) + " does not fit");
-    switch (a.size) {
-      case attr::kSizeNoPayload:
-        if (a.payloadType != attr::kPayloadNone) throw DecodeError(where + ": 16-byte entry with payload");
-        break;
-      case attr::kSizeByte:
-        if (a.payloadType != attr::kPayloadByte) throw DecodeError(where + ": 17-byte entry type");
-        break;
-      case attr::kSizeInt32:
-        if (a.payloadType != attr::kPayloadInt32) throw DecodeError(where + ": 20-byte entry type");
-        break;
-      case attr::kSizeWithBoxFrame:
-        if (a.tag != attr::kTagDisplay || a.payloadType != attr::kPayloadNone)
-          throw DecodeError(where + ": 100-byte entry that is no framed display entry");
-        break;
-      default:
-        throw DecodeError(where + ": attribute size " + std::to_string(a.size));
-    }
-    a.payload = Fields(record.slice(at + attr::kHeadSize, a.size - attr::kHeadSize));
-    r.attributes.push_back(std::move(a));
-    at += r.attributes.back().size;
-  }
-  return r;
-}
-
-}  // namespace
-
 Block decodeBlock(const Bytes& bytes) {
+  cssfilter::tools::DecodedBlock decoded;
+  try {
+    decoded = cssfilter::tools::decodeRecordBlock(bytes);
+  } catch (const cssfilter::tools::DecodeError& e) {
+    throw DecodeError(e.what());
+  }
+  const std::vector<std::string> notes = cssfilter::tools::allNotes(decoded);
+  if (!notes.empty()) throw DecodeError(notes.front());
+
   Fields whole(bytes);
   Block b;
   b.raw = bytes;
   b.totalSize = whole.u32(blk::kTotalSize);
   b.headerSize = whole.u32(blk::kHeaderSize);
   b.recordCount = whole.u32(blk::kRecordCount);
-  if (b.totalSize != bytes.size())
-    throw DecodeError("total size " + std::to_string(b.totalSize) + " but block of " +
-                      std::to_string(bytes.size()));
-  if (b.headerSize != blk::kHeaderLength) throw DecodeError("header size " + std::to_string(b.headerSize));
-  size_t at = blk::kFirstRecord;
-  for (uint32_t i = 0; i < b.recordCount; ++i) {
-    b.records.push_back(decodeRecord(whole, at, i));
-    at += b.records.back().raw.size();
+  for (const cssfilter::tools::Record& decodedRecord : decoded.records) {
+    Record r;
+    r.raw = whole.slice(decodedRecord.offset, decodedRecord.length);
+    const Fields record(r.raw);
+    r.fixed = Fields(record.slice(0, rec::kFixedPartSize));
+    const uint16_t nameBytes = record.u16(rec::kNameByteLength);
+    for (size_t i = 0; i + 2 < nameBytes; i += 2) {
+      const char16_t unit = record.u16(rec::kName + i);
+      r.name.push_back(unit);
+      r.asciiName.push_back(static_cast<char>(unit));
+    }
+    for (const cssfilter::tools::Attribute& entry : decodedRecord.attributes) {
+      Attribute a;
+      a.size = entry.size;
+      a.tag = entry.tag;
+      a.value = entry.value;
+      a.payloadType = entry.payloadType;
+      a.payload = Fields(whole.slice(entry.offset + attr::kHeadSize, entry.size - attr::kHeadSize));
+      r.attributes.push_back(std::move(a));
+    }
+    b.records.push_back(std::move(r));
   }
-  if (at != bytes.size()) throw DecodeError("bytes after the last record");
   return b;
 }
 
