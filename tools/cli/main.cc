@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/tool_error.h"
+#include "explain/explain.h"
 
 namespace {
 
@@ -119,6 +120,15 @@ int main(int argc, char** argv) {
   info->add_flag("--json", infoJson, "Show it as JSON");
   info->footer(kExitCodes);
 
+  cssfilter::explain::ExplainArgs explainArgs;
+  auto* explain = app.add_subcommand(
+      "explain", "Say what the filter does with every rule and declaration of a style sheet, and why");
+  explain->add_option("STYLE.css", explainArgs.input, "CSS text (- for standard input)")->required();
+  explain->add_flag("--json", explainArgs.json, "Give the explanation as JSON");
+  explain->add_flag("--html", explainArgs.html, "Write a self-contained HTML page with a sample of each style");
+  explain->add_option("-o,--output", explainArgs.output, "With --html: the page to write (- for standard output)");
+  explain->footer(kExitCodes);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -136,6 +146,7 @@ int main(int argc, char** argv) {
     if (*roundtrip) runRoundtrip(roundtripArgs);
     if (*dump) runDump(dumpArgs);
     if (*info) runInfo(infoJson);
+    if (*explain) cssfilter::explain::runExplain(explainArgs);
   } catch (const ToolError& e) {
     std::fprintf(stderr, "cssfilter: %s\n", e.what());
     return e.exitCode();

@@ -1,0 +1,22 @@
+// cssfilter explain: what the filter does with every rule and declaration
+// of a style sheet, and why.
+#ifndef CSSFILTER_TOOLS_EXPLAIN_EXPLAIN_H_
+#define CSSFILTER_TOOLS_EXPLAIN_EXPLAIN_H_
+
+#include <string>
+
+namespace cssfilter::explain {
+
+struct ExplainArgs {
+  std::string input;
+  bool json = false;
+  bool html = false;
+  std::string output;  // with html: the report file ("-" standard output)
+};
+
+// Throws cli::ToolError on failure, like the tool's other commands.
+void runExplain(const ExplainArgs& args);
+
+}  // namespace cssfilter::explain
+
+#endif  // CSSFILTER_TOOLS_EXPLAIN_EXPLAIN_H_

@@ -1,0 +1,63 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/files.h"
+#include "cli/tool_error.h"
+#include "explain/explain.h"
+#include "explain/report.h"
+#include "platform/platform.h"
+
+namespace cssfilter::explain {
+namespace {
+
+// The 8-bit text the filter parses: up to the first NUL, and a text with a
+// UTF-16 byte-order mark converted to the ANSI code page as the import
+// converts it.
+std::string filterText(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const bool littleEndian = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  const bool bigEndian = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (!littleEndian && !bigEndian) {
+    std::string text(bytes.begin(), bytes.end());
+    return text.substr(0, text.find('\0'));
+  }
+  std::u16string units;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(littleEndian ? bytes[i] | bytes[i + 1] << 8
+                                                         : bytes[i] << 8 | bytes[i + 1]);
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  if (units.empty()) return {};
+  const int n = static_cast<int>(units.size());
+  const int needed = platform::wideToAnsi(units.data(), n, nullptr, 0);
+  std::string text(needed > 0 ? static_cast<size_t>(needed) : 0, '\0');
+  if (needed <= 0 || platform::wideToAnsi(units.data(), n, text.data(), needed) <= 0)
+    throw cli::ToolError(cli::kExitStatusBase + 1,
+                         "the text of " + name + " cannot be converted to the filter's code page");
+  return text;
+}
+
+}  // namespace
+
+void runExplain(const ExplainArgs& args) {
+  const std::vector<uint8_t> bytes = cli::readInput(args.input);
+  const std::string name = cli::displayName(args.input);
+  const Explanation ex = explainSheet(filterText(bytes, name), name);
+  std::string out;
+  if (args.html) {
+    out = renderHtml(ex);
+  } else if (args.json) {
+    out = renderJson(ex).dump(2) + "\n";
+  } else {
+    out = renderText(ex);
+  }
+  const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  if (args.html && !args.output.empty()) {
+    cli::writeOutput(args.output, view);
+  } else {
+    cli::writeStdout(view);
+  }
+}
+
+}  // namespace cssfilter::explain

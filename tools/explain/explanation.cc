@@ -1,0 +1,408 @@
+#include "explain/explanation.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "blocks/decoder.h"
+#include "blocks/document_pack.h"
+#include "blocks/text_forms.h"
+#include "cli/global_block.h"
+#include "cssfilter/cssfilter.h"
+#include "export/style_export.h"
+#include "explain/value_advice.h"
+#include "format/byte_io.h"
+#include "format/record_block_layout.h"
+#include "import/ansi_text.h"
+#include "values/dispatch.h"
+
+namespace cssfilter::explain {
+namespace {
+
+namespace rb = format::record_block;
+
+// The record block the filter's import makes of an 8-bit text, through the
+// shared library as a host calls it.
+std::vector<uint8_t> importText(std::string_view text, uint16_t& status) {
+  std::string terminated(text);
+  terminated.push_back('\0');
+  cli::GlobalBlock records;
+  status = VQ_Import(nullptr, nullptr, terminated.data(), records.receive(), nullptr, nullptr);
+  if (status != CSSFILTER_STATUS_OK || !records) return {};
+  return records.read(records.size());
+}
+
+// Whether export refuses the record on its own: packed alone into a
+// document and exported as a host would.
+bool exportRefuses(const std::vector<uint8_t>& block, const tools::Record& record) {
+  std::vector<uint8_t> single(rb::kHeaderLength);
+  single.insert(single.end(), block.begin() + static_cast<ptrdiff_t>(record.offset),
+                block.begin() + static_cast<ptrdiff_t>(record.offset + record.length));
+  format::ByteWriter header(single.data(), single.size());
+  header.putU32(rb::kTotalSize, static_cast<uint32_t>(single.size()));
+  header.putU32(rb::kHeaderSize, rb::kHeaderLength);
+  header.putU32(rb::kRecordCount, 1);
+  const std::vector<uint8_t> document = tools::packDocument(single, tools::PackOptions{});
+  cli::GlobalBlock input = cli::GlobalBlock::copyOf(document);
+  cli::GlobalBlock css;
+  uint32_t count = 0;
+  const uint16_t status =
+      VQ_Export(input.get(), INVALID_HANDLE_VALUE, css.receive(), nullptr, &count);
+  return status == CSSFILTER_STATUS_BAD_NAME;
+}
+
+// 8-bit text of the ANSI code page as UTF-8, converted as the importer
+// converts record names.
+std::string utf8(std::string_view ansi) {
+  std::string wide;
+  if (!import::ansiToUtf16LeBytes(ansi, wide)) return std::string(ansi);
+  return tools::utf16ToUtf8(reinterpret_cast<const uint8_t*>(wide.data()), wide.size() / 2);
+}
+
+std::string propertyName(css::PropertyId id) {
+  const char* name = css::propertyNameOf(id);
+  return name ? name : "property " + std::to_string(id);
+}
+
+std::string longhandText(const Longhand& l) { return propertyName(l.id) + " " + utf8(l.value); }
+
+// What the splitter removed from text to give name and value: the bytes of
+// text that are not the pair's, read in order, less the ":" and the white
+// space a declaration is written with.
+void splitterRemoved(const SourceDeclaration& d, DeclarationReport& out) {
+  const std::string kept = d.name + d.value;
+  std::string removed;
+  size_t k = 0;
+  bool colonSeen = false;
+  for (const char c : d.text) {
+    if (k < kept.size() && (kept[k] == c || (kept[k] == ' ' && (c == ' ' || c == '\t')))) {
+      ++k;
+      continue;
+    }
+    if (c == ':' && !colonSeen) {
+      colonSeen = true;
+      continue;
+    }
+    if (c == ' ' || c == '\t') continue;
+    if (removed.find(c) == std::string::npos) removed.push_back(c);
+  }
+  const std::string beforeColon = d.text.substr(0, d.text.find(':'));
+  std::string trimmedName = beforeColon;
+  while (!trimmedName.empty() && trimmedName.back() == ' ') trimmedName.pop_back();
+  if (!removed.empty() || trimmedName != d.name) {
+    std::string value = d.value;
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    out.readAs = utf8(d.name + ": " + value);
+    out.removed = utf8(removed);
+  }
+}
+
+bool hasImportantWord(const SourceDeclaration& d) {
+  std::string value = d.value;
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return d.text.find('!') != std::string::npos && value.size() >= 9 &&
+         value.compare(value.size() - 9, 9, "important") == 0;
+}
+
+// The verdict the dispatcher alone gives a declaration, whatever style it
+// belongs to.
+void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
+  out.text = utf8(d.text);
+  out.yielded = d.yielded;
+  if (!d.paired) {
+    out.verdict = Verdict::kNotADeclaration;
+    out.reason = "not a declaration: the filter needs a property name, \":\" and a value";
+    return;
+  }
+  splitterRemoved(d, out);
+  const css::PropertyId id = css::findPropertyId(d.name);
+  if (id < 0) {
+    out.verdict = Verdict::kUnknownProperty;
+    out.reason = "unknown property \"" + utf8(d.name) + "\": the filter knows 103 properties of CSS 2";
+    if (const std::string hint = propertyHint(d.name); !hint.empty()) out.reason += "; " + hint;
+    return;
+  }
+  out.property = propertyName(id);
+  const bool shorthand = isShorthand(id);
+  if (d.yielded.empty()) {
+    out.wouldWork = workingAlternatives(d.name, d.value);
+    std::string value = d.value;
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    if (hasImportantWord(d)) {
+      out.verdict = Verdict::kImportant;
+      out.reason = "\"!important\" is not understood: the filter reads the value \"" + utf8(value) +
+                   "\", which " + out.property + " does not accept, and drops the whole declaration";
+    } else if (shorthand) {
+      out.verdict = Verdict::kShorthandDropped;
+      out.reason = "no part of the shorthand's value was accepted; each part is checked by the "
+                   "longhand it would set";
+      for (const auto w : values::splitWords(d.value)) {
+        if (!w.empty()) out.droppedParts.push_back(utf8(w));
+      }
+    } else {
+      out.verdict = Verdict::kRefused;
+      out.reason = "value \"" + utf8(value) + "\" refused; " + out.property + " accepts " +
+                   acceptedValues(id);
+    }
+    return;
+  }
+  bool other = false;
+  for (const Longhand& l : d.yielded) other = other || l.id != id;
+  if (shorthand || other || d.yielded.size() > 1) {
+    out.verdict = Verdict::kExpanded;
+    out.reason = "expanded into";
+    for (size_t i = 0; i < d.yielded.size(); ++i)
+      out.reason += (i ? ", " : " ") + longhandText(d.yielded[i]);
+    for (const std::string& w : droppedWords(d.name, d.value, d.yielded)) out.droppedParts.push_back(utf8(w));
+  } else {
+    out.verdict = Verdict::kKept;
+    out.reason = "kept: " + longhandText(d.yielded[0]);
+  }
+}
+
+// One rule's declaration as one style sees it.
+struct StyleDeclaration {
+  size_t rule;
+  size_t declaration;
+};
+
+std::string variantText(const std::vector<const SourceDeclaration*>& declarations, size_t skip) {
+  std::string text = "x{";
+  for (size_t i = 0; i < declarations.size(); ++i) {
+    if (i == skip) continue;
+    text += declarations[i]->name;
+    text += ':';
+    text += declarations[i]->value;
+    text += ';';
+  }
+  text += '}';
+  return text;
+}
+
+}  // namespace
+
+const char* verdictKey(Verdict v) {
+  switch (v) {
+    case Verdict::kKept: return "kept";
+    case Verdict::kExpanded: return "expanded";
+    case Verdict::kReplaced: return "replaced";
+    case Verdict::kNoEffect: return "no_effect";
+    case Verdict::kUnknownProperty: return "unknown_property";
+    case Verdict::kImportant: return "important";
+    case Verdict::kRefused: return "value_refused";
+    case Verdict::kShorthandDropped: return "shorthand_dropped";
+    case Verdict::kNotADeclaration: return "not_a_declaration";
+    case Verdict::kInDroppedBlock: return "in_dropped_block";
+  }
+  return "?";
+}
+
+bool isDropped(Verdict v) {
+  return v != Verdict::kKept && v != Verdict::kExpanded;
+}
+
+Explanation explainSheet(std::string_view text, const std::string& source) {
+  Explanation ex;
+  ex.source = source;
+  ex.recordBlock = importText(text, ex.importStatus);
+  tools::DecodedBlock decoded;
+  if (!ex.recordBlock.empty()) decoded = tools::decodeRecordBlock(ex.recordBlock);
+  std::unordered_map<std::string, size_t> recordByName;
+  for (size_t i = 0; i < decoded.records.size(); ++i) recordByName.emplace(decoded.records[i].name, i);
+
+  const SheetWalk walk = walkSheet(text);
+
+  // The rules of every style name, in rule order, and the names in the
+  // order they first appear.
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::vector<size_t>> rulesOf;
+  for (size_t b = 0; b < walk.blocks.size(); ++b) {
+    const SheetBlock& block = walk.blocks[b];
+    RuleReport rule;
+    rule.kind = block.kind;
+    rule.line = block.line;
+    rule.prelude = utf8(block.prelude);
+    rule.insideAtRule = utf8(block.insideAtRule);
+    switch (block.kind) {
+      case BlockKind::kRule:
+        if (!block.insideAtRule.empty())
+          rule.note = "read as an ordinary rule: it stands inside \"" + rule.insideAtRule +
+                      "\", and the filter knows no nested blocks";
+        break;
+      case BlockKind::kNoRule:
+        rule.note = block.selectors.empty() && block.prelude.empty()
+                        ? "dropped: a block without a selector"
+                        : "dropped: an empty block makes no rule";
+        break;
+      case BlockKind::kAtRuleBlock:
+        rule.note = "at-rule dropped with its block";
+        if (block.nested)
+          rule.note += " up to the first \"}\", inside its first rule; the rules after that "
+                       "\"}\" are read as ordinary rules";
+        break;
+      case BlockKind::kAtRuleStatement:
+        rule.note = "at-rule dropped";
+        break;
+      case BlockKind::kUnfinished:
+        rule.note = "dropped: the text ends before this rule's block";
+        break;
+    }
+    for (const std::string& s : block.selectors) rule.styles.push_back(utf8(s));
+    for (const SourceDeclaration& d : block.declarations) {
+      DeclarationReport report;
+      judgeDeclaration(d, report);
+      if (block.kind != BlockKind::kRule && report.verdict != Verdict::kNotADeclaration) {
+        report.verdict = Verdict::kInDroppedBlock;
+        report.reason = "dropped with its block (" + rule.note + ")";
+      }
+      rule.declarations.push_back(std::move(report));
+    }
+    if (block.kind == BlockKind::kRule) {
+      for (const std::string& s : block.selectors) {
+        auto& rules = rulesOf[s];
+        if (rules.empty()) names.push_back(s);
+        // A rule that lists a name twice applies to it once.
+        if (rules.empty() || rules.back() != b) rules.push_back(b);
+      }
+    }
+    ex.rules.push_back(std::move(rule));
+  }
+
+  // Each style: what its declarations do to its record.
+  for (const std::string& name : names) {
+    const std::vector<size_t>& rules = rulesOf[name];
+    std::vector<StyleDeclaration> where;
+    std::vector<const SourceDeclaration*> decls;
+    for (const size_t r : rules) {
+      const auto& list = walk.blocks[r].declarations;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].yielded.empty()) continue;
+        where.push_back({r, i});
+        decls.push_back(&list[i]);
+      }
+    }
+    StyleReport style;
+    style.name = utf8(name);
+    for (const size_t r : rules) style.lines.push_back(walk.blocks[r].line);
+
+    // Which later declaration replaces each longhand.
+    std::vector<std::vector<size_t>> replacers(decls.size());
+    std::unordered_map<css::PropertyId, size_t> nextOf;
+    for (size_t i = decls.size(); i-- > 0;) {
+      std::vector<size_t>& by = replacers[i];
+      for (const Longhand& l : decls[i]->yielded) {
+        const auto it = nextOf.find(l.id);
+        by.push_back(it == nextOf.end() ? SIZE_MAX : it->second);
+      }
+      for (const Longhand& l : decls[i]->yielded) nextOf[l.id] = i;
+    }
+    const auto describe = [&](size_t i) {
+      return "line " + std::to_string(walk.blocks[where[i].rule].line) + ": " +
+             utf8(decls[i]->text);
+    };
+
+    uint16_t status = 0;
+    const std::vector<uint8_t> base = importText(variantText(decls, SIZE_MAX), status);
+    std::string winningDisplay;
+    for (size_t i = 0; i < decls.size(); ++i) {
+      for (const Longhand& l : decls[i]->yielded) {
+        if (l.id == css::prop::kDisplay) winningDisplay = l.value;
+      }
+      StyleVerdict v;
+      v.style = style.name;
+      const std::vector<size_t>& by = replacers[i];
+      const bool allReplaced =
+          std::all_of(by.begin(), by.end(), [](size_t j) { return j != SIZE_MAX; });
+      std::vector<size_t> distinct;
+      for (const size_t j : by) {
+        if (j != SIZE_MAX && std::find(distinct.begin(), distinct.end(), j) == distinct.end())
+          distinct.push_back(j);
+      }
+      DeclarationReport& report = ex.rules[where[i].rule].declarations[where[i].declaration];
+      v.verdict = report.verdict;
+      if (allReplaced) {
+        v.verdict = Verdict::kReplaced;
+        v.detail = "replaced by ";
+        for (size_t k = 0; k < distinct.size(); ++k) v.detail += (k ? " and " : "") + describe(distinct[k]);
+      } else {
+        const std::vector<uint8_t> without = importText(variantText(decls, i), status);
+        if (without == base) {
+          v.verdict = Verdict::kNoEffect;
+          v.detail = "accepted, but the record is the same without it";
+        } else if (!distinct.empty()) {
+          v.detail = "in part replaced by ";
+          for (size_t k = 0; k < distinct.size(); ++k) v.detail += (k ? " and " : "") + describe(distinct[k]);
+        }
+      }
+      report.perStyle.push_back(std::move(v));
+    }
+
+    if (const auto it = recordByName.find(style.name); it != recordByName.end()) {
+      style.record = decoded.records[it->second];
+      const tools::Record& record = *style.record;
+      const std::string type = tools::styleTypeName(record.styleType);
+      std::string display;
+      for (const tools::Attribute& a : record.attributes) {
+        if (a.key == "display") display = a.text;
+      }
+      if (record.styleType == 0) {
+        style.typeReason = decls.empty()
+                               ? "no declaration of this style was kept, so its record is empty"
+                               : "display: " + utf8(winningDisplay) +
+                                     " makes it neither a paragraph nor a character style; no "
+                                     "other field is written";
+      } else if (!winningDisplay.empty()) {
+        style.typeReason = type + " (display: " + utf8(winningDisplay) + ")";
+      } else if (!display.empty()) {
+        style.typeReason = type + " (a border or padding makes it a table cell: " + display + ")";
+      } else {
+        style.typeReason = type + " (no display value)";
+      }
+      if (exportRefuses(ex.recordBlock, record)) {
+        const size_t at = name.find_first_of(exporter::kUnusableNameChars);
+        style.exportRefusal = at == std::string::npos ? std::string("?") : std::string(1, name[at]);
+        ex.summary.exportRefuses.push_back(style.name);
+      }
+    } else if (ex.importStatus == 0) {
+      style.noRecordReason = "the import made no record of this name (it cannot be converted to a "
+                             "record name, or another name converts to the same one)";
+    }
+    ex.styles.push_back(std::move(style));
+  }
+
+  // The verdict of each declaration is its first style's; the others are
+  // kept only where they differ.
+  for (RuleReport& rule : ex.rules) {
+    for (DeclarationReport& d : rule.declarations) {
+      if (d.perStyle.empty()) continue;
+      d.verdict = d.perStyle.front().verdict;
+      if (!d.perStyle.front().detail.empty()) d.reason += "; " + d.perStyle.front().detail;
+      const bool same = std::all_of(d.perStyle.begin(), d.perStyle.end(), [&](const StyleVerdict& v) {
+        return v.verdict == d.perStyle.front().verdict && v.detail == d.perStyle.front().detail;
+      });
+      if (same) d.perStyle.clear();
+    }
+  }
+
+  Summary& s = ex.summary;
+  for (const RuleReport& rule : ex.rules) {
+    if (rule.kind == BlockKind::kRule) {
+      ++s.rules;
+    } else {
+      ++s.droppedBlocks;
+    }
+    for (const DeclarationReport& d : rule.declarations) {
+      ++s.declarations;
+      if (isDropped(d.verdict)) {
+        ++s.dropped[verdictKey(d.verdict)];
+      } else {
+        ++s.kept;
+      }
+    }
+  }
+  s.records = decoded.records.size();
+  for (const tools::Record& r : decoded.records)
+    ++s.recordsByType[r.styleType];
+  return ex;
+}
+
+}  // namespace cssfilter::explain

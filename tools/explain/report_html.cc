@@ -1,0 +1,4 @@
+#include "explain/report.h"
+namespace cssfilter::explain {
+std::string renderHtml(const Explanation&) { return "<!DOCTYPE html><html></html>\n"; }
+}

@@ -1,0 +1,143 @@
+// The text form: a summary, then one block per rule with its declarations
+// and the reasons aligned in a second column.
+#include <algorithm>
+#include <unordered_map>
+
+#include "blocks/decoder.h"
+#include "explain/report.h"
+
+namespace cssfilter::explain {
+namespace {
+
+constexpr size_t kTextColumn = 34;  // declarations longer than this put the reason below
+
+std::string pad(std::string text, size_t width) {
+  // Width in characters, not bytes: UTF-8 continuation bytes take no room.
+  size_t shown = 0;
+  for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (shown < width) text.append(width - shown, ' ');
+  return text;
+}
+
+size_t shownWidth(const std::string& text) {
+  size_t shown = 0;
+  for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return shown;
+}
+
+void line(std::string& out, const std::string& left, const std::string& right, size_t indent) {
+  const std::string margin(indent, ' ');
+  if (shownWidth(left) + 1 >= kTextColumn) {
+    out += margin + left + "\n" + margin + std::string(kTextColumn, ' ') + right + "\n";
+  } else {
+    out += margin + pad(left, kTextColumn) + right + "\n";
+  }
+}
+
+void note(std::string& out, const std::string& text, size_t indent) {
+  out += std::string(indent + kTextColumn, ' ') + text + "\n";
+}
+
+std::string list(const std::vector<std::string>& items, const char* separator = ", ") {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+  return out;
+}
+
+std::string styleLine(const StyleReport& style, size_t ownLine) {
+  std::string text = "record \"" + style.name + "\": ";
+  if (style.record) {
+    text += style.typeReason;
+  } else {
+    text += style.noRecordReason.empty() ? "no record" : style.noRecordReason;
+  }
+  std::vector<std::string> others;
+  for (const size_t l : style.lines) {
+    if (l != ownLine) others.push_back(std::to_string(l));
+  }
+  if (!others.empty()) text += "; merged with the rules at lines " + list(others);
+  if (!style.exportRefusal.empty())
+    text += "; export refuses this name: it holds \"" + style.exportRefusal + "\"";
+  return text;
+}
+
+}  // namespace
+
+const char* verdictLabel(Verdict v) {
+  switch (v) {
+    case Verdict::kKept: return "kept";
+    case Verdict::kExpanded: return "expanded";
+    case Verdict::kReplaced: return "replaced";
+    case Verdict::kNoEffect: return "no effect";
+    case Verdict::kUnknownProperty: return "unknown property";
+    case Verdict::kImportant: return "!important";
+    case Verdict::kRefused: return "value refused";
+    case Verdict::kShorthandDropped: return "shorthand dropped";
+    case Verdict::kNotADeclaration: return "not a declaration";
+    case Verdict::kInDroppedBlock: return "in a dropped block";
+  }
+  return "?";
+}
+
+std::string renderText(const Explanation& ex) {
+  std::string out;
+  const Summary& s = ex.summary;
+  out += "cssfilter explain: " + ex.source + "\n\n";
+  out += "summary\n";
+  line(out, "rules", std::to_string(s.rules) + " (and " + std::to_string(s.droppedBlocks) +
+                         " at-rules and blocks dropped)", 2);
+  line(out, "declarations", std::to_string(s.declarations) + ": " + std::to_string(s.kept) +
+                                " kept, " + std::to_string(s.declarations - s.kept) +
+                                " without effect on a record", 2);
+  std::vector<std::pair<std::string, size_t>> dropped(s.dropped.begin(), s.dropped.end());
+  std::stable_sort(dropped.begin(), dropped.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [key, n] : dropped) {
+    std::string label = key;
+    std::replace(label.begin(), label.end(), '_', ' ');
+    line(out, "  " + label, std::to_string(n), 2);
+  }
+  std::string types;
+  for (const auto& [type, n] : s.recordsByType) {
+    if (!types.empty()) types += ", ";
+    types += std::to_string(n) + " " + tools::styleTypeName(type) + " (type " +
+             std::to_string(type) + ")";
+  }
+  line(out, "records", std::to_string(s.records) + (types.empty() ? "" : ": " + types), 2);
+  if (ex.importStatus != 0)
+    line(out, "import", "refused with status " + std::to_string(ex.importStatus) +
+                            " (no rule, or text that is not a style sheet)", 2);
+  line(out, "names export refuses",
+       s.exportRefuses.empty() ? std::string("none") : list(s.exportRefuses), 2);
+
+  std::unordered_map<std::string, const StyleReport*> styles;
+  for (const StyleReport& st : ex.styles) styles.emplace(st.name, &st);
+
+  for (const RuleReport& rule : ex.rules) {
+    out += "\nline " + std::to_string(rule.line) + "  " + (rule.prelude.empty() ? "(no selector)" : rule.prelude) + "\n";
+    if (!rule.note.empty()) out += "  " + rule.note + "\n";
+    for (const std::string& name : rule.styles) {
+      const auto it = styles.find(name);
+      if (it != styles.end()) out += "  -> " + styleLine(*it->second, rule.line) + "\n";
+    }
+    for (const DeclarationReport& d : rule.declarations) {
+      const std::string label = verdictLabel(d.verdict);
+      line(out, d.text, label + ": " + d.reason, 4);
+      if (!d.readAs.empty()) {
+        std::string read = "the filter read \"" + d.readAs + "\"";
+        if (!d.removed.empty()) read += " (removed: " + d.removed + ")";
+        note(out, read, 4);
+      }
+      if (!d.droppedParts.empty() && d.verdict == Verdict::kExpanded)
+        note(out, "dropped parts: " + list(d.droppedParts, " "), 4);
+      if (!d.wouldWork.empty()) note(out, "would work: " + list(d.wouldWork, "; "), 4);
+      for (const StyleVerdict& v : d.perStyle) {
+        note(out, "for " + v.style + ": " + verdictLabel(v.verdict) +
+                      (v.detail.empty() ? "" : ", " + v.detail), 4);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace cssfilter::explain

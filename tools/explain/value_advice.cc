@@ -1,0 +1,213 @@
+#include "explain/value_advice.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "css/value_registry.h"
+#include "values/dispatch.h"
+
+namespace cssfilter::explain {
+namespace {
+
+bool sameLonghands(const std::vector<Longhand>& a, const std::vector<Longhand>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Longhand& x, const Longhand& y) {
+    return x.id == y.id && x.value == y.value;
+  });
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// Sample values of the forms a validity test may take, each with the words
+// that describe the form.
+struct Form {
+  std::string_view sample;
+  std::string_view words;
+};
+constexpr std::array<Form, 7> kForms = {{
+    {"12pt", "a length with a unit (12pt, 16px, 1.5em, 50%)"},
+    {"#336699", "a colour (#RRGGBB, #RGB or a colour name)"},
+    {"-3", "a whole number"},
+    {"3", "a number of digits"},
+    {"0.5", "a number"},
+    {"Any Text 1", "any value"},
+    {"x", "any value"},
+}};
+
+}  // namespace
+
+std::vector<Longhand> dispatchPair(std::string_view name, std::string_view value) {
+  css::DeclarationList list;
+  values::dispatchDeclaration(list, name, value);
+  std::vector<Longhand> out;
+  for (const auto& d : list) out.push_back({d->id(), std::string(d->value())});
+  return out;
+}
+
+std::string acceptedValues(css::PropertyId id) {
+  static std::map<css::PropertyId, std::string> cache;
+  if (auto it = cache.find(id); it != cache.end()) return it->second;
+
+  std::vector<std::string> parts;
+  bool anyValue = false;
+  for (const Form& form : kForms) {
+    if (!values::isValidValue(id, form.sample)) continue;
+    if (form.words == "any value") {
+      anyValue = true;
+      break;
+    }
+    if (std::find(parts.begin(), parts.end(), form.words) == parts.end())
+      parts.emplace_back(form.words);
+  }
+  std::string text;
+  if (anyValue) {
+    text = "any value";
+  } else {
+    // "-3" passes both the whole-number and the digits test only when the
+    // property takes whole numbers; keep the wider words.
+    std::vector<std::string> keywords;
+    for (css::ValueId v = 1; v <= css::kValueCount; ++v) {
+      const char* keyword = css::valueNameOf(v);
+      if (keyword == nullptr) continue;
+      // Digit keywords ("100" ... "900") are numbers to a number test.
+      if (values::isValidValue(id, keyword) &&
+          !(keyword[0] >= '0' && keyword[0] <= '9' && !parts.empty()))
+        keywords.emplace_back(keyword);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", or " : "") + parts[i];
+    if (!keywords.empty()) {
+      if (!text.empty()) text += ", or ";
+      text += keywords.size() == 1 ? "the keyword " : "one of the keywords ";
+      for (size_t i = 0; i < keywords.size(); ++i) text += (i ? " " : "") + keywords[i];
+    }
+    if (text.empty()) text = "no value at all (the word processor has no place for it)";
+  }
+  cache.emplace(id, text);
+  return text;
+}
+
+bool isShorthand(css::PropertyId id) {
+  static std::map<css::PropertyId, bool> cache;
+  if (auto it = cache.find(id); it != cache.end()) return it->second;
+  const char* name = css::propertyNameOf(id);
+  bool shorthand = false;
+  if (name != nullptr) {
+    for (std::string_view probe : {"1pt", "solid", "#336699", "12pt Arial", "disc", "underline"}) {
+      for (const Longhand& l : dispatchPair(name, probe)) {
+        if (l.id != id) shorthand = true;
+      }
+    }
+  }
+  cache.emplace(id, shorthand);
+  return shorthand;
+}
+
+std::string propertyHint(std::string_view name) {
+  const std::string lowered = lower(name);
+  if (lowered.rfind("--", 0) == 0) return "custom properties (--name) are not read";
+  if (lowered.size() > 1 && lowered[0] == '-') {
+    const size_t dash = lowered.find('-', 1);
+    if (dash != std::string::npos && css::findPropertyId(lowered.substr(dash + 1)) >= 0)
+      return "without its vendor prefix it is " + lowered.substr(dash + 1) + ", which the filter reads";
+    return "vendor-prefixed properties are not read";
+  }
+  std::string best;
+  size_t bestDistance = 3;
+  for (css::PropertyId id = 0; id < css::kPropertyCount; ++id) {
+    const char* candidate = css::propertyNameOf(id);
+    if (candidate == nullptr) continue;
+    const size_t d = editDistance(lowered, candidate);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = candidate;
+    }
+  }
+  if (!best.empty()) return "did you mean " + best + "?";
+  return {};
+}
+
+std::vector<std::string> workingAlternatives(std::string_view name, std::string_view value) {
+  const std::vector<Longhand> kept = dispatchPair(name, value);
+  std::vector<std::string> candidates;
+  std::string text(value);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  // "!important" reaches the dispatcher as a word "important".
+  if (const size_t at = text.rfind(" important"); at != std::string::npos && at + 10 == text.size()) {
+    std::string without = text.substr(0, at);
+    while (!without.empty() && without.back() == ' ') without.pop_back();
+    candidates.push_back(without);
+    text = without;
+  }
+  // A bare number: with a unit.
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (!text.empty() && end == text.c_str() + text.size()) {
+    candidates.push_back(text + "pt");
+    candidates.push_back(text + "px");
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%g%%", number * 100);
+    candidates.emplace_back(percent);
+  }
+  candidates.push_back(lower(text));
+  // A function value: the filter may take a plain colour.
+  if (text.rfind("rgb", 0) == 0 || text.rfind("hsl", 0) == 0) candidates.emplace_back("#RRGGBB");
+
+  std::vector<std::string> out;
+  for (const std::string& c : candidates) {
+    if (c.empty() || c == value) continue;
+    std::string shown = std::string(name) + ": " + c;
+    if (c == "#RRGGBB") {
+      // Only as words: a colour written as six hexadecimal digits.
+      if (!dispatchPair(name, "#336699").empty() && kept.empty()) out.push_back(shown);
+      continue;
+    }
+    const std::vector<Longhand> got = dispatchPair(name, c);
+    if (got.size() > kept.size() && std::find(out.begin(), out.end(), shown) == out.end())
+      out.push_back(shown);
+    if (out.size() == 2) break;
+  }
+  return out;
+}
+
+std::vector<std::string> droppedWords(std::string_view name, std::string_view value,
+                                      const std::vector<Longhand>& yielded) {
+  const std::vector<std::string_view> words = values::splitWords(value);
+  std::vector<std::string> dropped;
+  if (words.size() < 2) return dropped;
+  for (const std::string_view word : words) {
+    if (word.empty()) continue;
+    const size_t at = static_cast<size_t>(word.data() - value.data());
+    // A word no handler takes, in the same place, so that the others keep
+    // their positions.
+    std::string variant(value.substr(0, at));
+    variant += "\x7f";
+    variant += value.substr(at + word.size());
+    if (sameLonghands(dispatchPair(name, variant), yielded)) dropped.emplace_back(word);
+  }
+  return dropped;
+}
+
+}  // namespace cssfilter::explain
