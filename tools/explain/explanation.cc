@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "blocks/decoder.h"
 #include "blocks/document_pack.h"
@@ -96,6 +97,29 @@ void splitterRemoved(const SourceDeclaration& d, DeclarationReport& out) {
   }
 }
 
+// What a value is written with that no part of the filter reads.
+std::string valueHint(const std::string& value) {
+  if (value.find("var(") != std::string::npos) return " (CSS variables, var(), are not read)";
+  if (value.find("calc(") != std::string::npos) return " (calc() is not computed)";
+  return {};
+}
+
+// Runs of spaces as one, for showing a piece.
+std::string collapsed(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// An at-rule's prelude without what the reader left in front of its "@".
+std::string_view atRuleName(std::string_view prelude) {
+  const size_t at = prelude.find('@');
+  return at == std::string_view::npos ? prelude : prelude.substr(at);
+}
+
 bool hasImportantWord(const SourceDeclaration& d) {
   std::string value = d.value;
   while (!value.empty() && value.back() == ' ') value.pop_back();
@@ -106,18 +130,21 @@ bool hasImportantWord(const SourceDeclaration& d) {
 // The verdict the dispatcher alone gives a declaration, whatever style it
 // belongs to.
 void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
-  out.text = utf8(d.text);
+  out.text = utf8(collapsed(d.text));
   out.yielded = d.yielded;
   if (!d.paired) {
     out.verdict = Verdict::kNotADeclaration;
-    out.reason = "not a declaration: the filter needs a property name, \":\" and a value";
+    out.reason = d.text.find(':') == std::string::npos
+                     ? "not a declaration: no \":\" between a property name and a value"
+                     : "not a declaration: the filter found no name or no value around the \":\"";
     return;
   }
   splitterRemoved(d, out);
   const css::PropertyId id = css::findPropertyId(d.name);
   if (id < 0) {
     out.verdict = Verdict::kUnknownProperty;
-    out.reason = "unknown property \"" + utf8(d.name) + "\": the filter knows 103 properties of CSS 2";
+    out.reason = "\"" + utf8(d.name) + "\" is not one of the " + std::to_string(css::kPropertyCount) +
+                 " properties the filter knows";
     if (const std::string hint = propertyHint(d.name); !hint.empty()) out.reason += "; " + hint;
     return;
   }
@@ -129,19 +156,19 @@ void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
     while (!value.empty() && value.back() == ' ') value.pop_back();
     if (hasImportantWord(d)) {
       out.verdict = Verdict::kImportant;
-      out.reason = "\"!important\" is not understood: the filter reads the value \"" + utf8(value) +
-                   "\", which " + out.property + " does not accept, and drops the whole declaration";
+      out.reason = "\"!important\" is not understood: the value reads \"" + utf8(value) + "\", which " +
+                   out.property + " does not accept, so the whole declaration is dropped";
     } else if (shorthand) {
       out.verdict = Verdict::kShorthandDropped;
-      out.reason = "no part of the shorthand's value was accepted; each part is checked by the "
-                   "longhand it would set";
+      out.reason = "no part of the value was accepted (each is checked by the longhand it would "
+                   "set)" + valueHint(value);
       for (const auto w : values::splitWords(d.value)) {
         if (!w.empty()) out.droppedParts.push_back(utf8(w));
       }
     } else {
       out.verdict = Verdict::kRefused;
-      out.reason = "value \"" + utf8(value) + "\" refused; " + out.property + " accepts " +
-                   acceptedValues(id);
+      out.reason = "\"" + utf8(value) + "\" refused" + valueHint(value) + "; " + out.property +
+                   " accepts " + acceptedValues(id);
     }
     return;
   }
@@ -149,14 +176,14 @@ void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
   for (const Longhand& l : d.yielded) other = other || l.id != id;
   if (shorthand || other || d.yielded.size() > 1) {
     out.verdict = Verdict::kExpanded;
-    out.reason = "expanded into";
+    out.reason = "into";
     for (size_t i = 0; i < d.yielded.size(); ++i)
       out.reason += (i ? ", " : " ") + longhandText(d.yielded[i]);
-    for (const std::string& w : droppedWords(d.name, d.value, d.yielded)) out.droppedParts.push_back(utf8(w));
   } else {
     out.verdict = Verdict::kKept;
-    out.reason = "kept: " + longhandText(d.yielded[0]);
+    out.reason = "as " + longhandText(d.yielded[0]);
   }
+  for (const std::string& w : droppedWords(d.name, d.value, d.yielded)) out.droppedParts.push_back(utf8(w));
 }
 
 // One rule's declaration as one style sees it.
@@ -221,12 +248,16 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
     rule.kind = block.kind;
     rule.line = block.line;
     rule.prelude = utf8(block.prelude);
-    rule.insideAtRule = utf8(block.insideAtRule);
+    rule.insideAtRule = utf8(atRuleName(block.insideAtRule));
     switch (block.kind) {
       case BlockKind::kRule:
         if (!block.insideAtRule.empty())
           rule.note = "read as an ordinary rule: it stands inside \"" + rule.insideAtRule +
                       "\", and the filter knows no nested blocks";
+        if (!block.selectors.empty() && block.selectors.front().rfind('}', 0) == 0)
+          rule.note += std::string(rule.note.empty() ? "" : "; ") +
+                       "the \"}\" that closes a block above stays in front of the first selector and "
+                       "becomes part of its name";
         break;
       case BlockKind::kNoRule:
         rule.note = block.selectors.empty() && block.prelude.empty()
@@ -252,7 +283,12 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
       judgeDeclaration(d, report);
       if (block.kind != BlockKind::kRule && report.verdict != Verdict::kNotADeclaration) {
         report.verdict = Verdict::kInDroppedBlock;
-        report.reason = "dropped with its block (" + rule.note + ")";
+        report.reason = block.kind == BlockKind::kAtRuleBlock ? "the at-rule's block is dropped"
+                                                              : "the block is dropped";
+        report.readAs.clear();
+        report.removed.clear();
+        report.wouldWork.clear();
+        report.droppedParts.clear();
       }
       rule.declarations.push_back(std::move(report));
     }
@@ -282,7 +318,10 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
     }
     StyleReport style;
     style.name = utf8(name);
-    for (const size_t r : rules) style.lines.push_back(walk.blocks[r].line);
+    for (const size_t r : rules) {
+      style.lines.push_back(walk.blocks[r].line);
+      style.rules.push_back(r);
+    }
 
     // Which later declaration replaces each longhand.
     std::vector<std::vector<size_t>> replacers(decls.size());
@@ -302,7 +341,14 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
 
     uint16_t status = 0;
     const std::vector<uint8_t> base = importText(variantText(decls, SIZE_MAX), status);
+    uint16_t baseType = 0;
+    if (!base.empty()) {
+      const tools::DecodedBlock variant = tools::decodeRecordBlock(base);
+      if (!variant.records.empty()) baseType = variant.records.front().styleType;
+    }
     std::string winningDisplay;
+    // The (id, value) pairs of the declarations before the current one.
+    std::unordered_set<std::string> seen;
     for (size_t i = 0; i < decls.size(); ++i) {
       for (const Longhand& l : decls[i]->yielded) {
         if (l.id == css::prop::kDisplay) winningDisplay = l.value;
@@ -328,12 +374,22 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
         if (without == base) {
           v.verdict = Verdict::kNoEffect;
           v.detail = "accepted, but the record is the same without it";
-        } else if (!distinct.empty()) {
+          // The usual cause: an earlier declaration of the style gives the
+          // same values.
+          bool repeated = !decls[i]->yielded.empty();
+          for (const Longhand& l : decls[i]->yielded)
+            repeated = repeated && seen.count(std::to_string(l.id) + ":" + l.value) != 0;
+          if (repeated) {
+            v.detail += " (an earlier declaration of the style gives the same value)";
+          } else if (baseType == 0) {
+            v.detail += " (the record is of type 0, whose fields are not written)";
+          }        } else if (!distinct.empty()) {
           v.detail = "in part replaced by ";
           for (size_t k = 0; k < distinct.size(); ++k) v.detail += (k ? " and " : "") + describe(distinct[k]);
         }
       }
       report.perStyle.push_back(std::move(v));
+      for (const Longhand& l : decls[i]->yielded) seen.insert(std::to_string(l.id) + ":" + l.value);
     }
 
     if (const auto it = recordByName.find(style.name); it != recordByName.end()) {

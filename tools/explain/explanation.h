@@ -76,6 +76,7 @@ struct StyleReport {
   std::optional<tools::Record> record;  // the real import's record
   std::string typeReason;               // why this style type
   std::vector<size_t> lines;            // lines of the rules merged into it
+  std::vector<size_t> rules;            // the same rules, as indices into Explanation::rules
   std::string exportRefusal;            // the character export refuses, or empty
   std::string noRecordReason;
 };

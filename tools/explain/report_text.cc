@@ -47,6 +47,7 @@ std::string list(const std::vector<std::string>& items, const char* separator = 
 std::string styleLine(const StyleReport& style, size_t ownLine) {
   std::string text = "record \"" + style.name + "\": ";
   if (style.record) {
+    if (style.record->styleType == 0) text += std::string(tools::styleTypeName(0)) + ": ";
     text += style.typeReason;
   } else {
     text += style.noRecordReason.empty() ? "no record" : style.noRecordReason;
@@ -55,7 +56,9 @@ std::string styleLine(const StyleReport& style, size_t ownLine) {
   for (const size_t l : style.lines) {
     if (l != ownLine) others.push_back(std::to_string(l));
   }
-  if (!others.empty()) text += "; merged with the rules at lines " + list(others);
+  if (!others.empty())
+    text += (others.size() == 1 ? "; merged with the rule at line " : "; merged with the rules at lines ") +
+            list(others);
   if (!style.exportRefusal.empty())
     text += "; export refuses this name: it holds \"" + style.exportRefusal + "\"";
   return text;
@@ -69,12 +72,12 @@ const char* verdictLabel(Verdict v) {
     case Verdict::kExpanded: return "expanded";
     case Verdict::kReplaced: return "replaced";
     case Verdict::kNoEffect: return "no effect";
-    case Verdict::kUnknownProperty: return "unknown property";
-    case Verdict::kImportant: return "!important";
-    case Verdict::kRefused: return "value refused";
-    case Verdict::kShorthandDropped: return "shorthand dropped";
-    case Verdict::kNotADeclaration: return "not a declaration";
-    case Verdict::kInDroppedBlock: return "in a dropped block";
+    case Verdict::kUnknownProperty: return "dropped (unknown property)";
+    case Verdict::kImportant: return "dropped (!important)";
+    case Verdict::kRefused: return "dropped (value refused)";
+    case Verdict::kShorthandDropped: return "dropped (shorthand)";
+    case Verdict::kNotADeclaration: return "ignored";
+    case Verdict::kInDroppedBlock: return "dropped with its block";
   }
   return "?";
 }
@@ -107,8 +110,15 @@ std::string renderText(const Explanation& ex) {
   if (ex.importStatus != 0)
     line(out, "import", "refused with status " + std::to_string(ex.importStatus) +
                             " (no rule, or text that is not a style sheet)", 2);
-  line(out, "names export refuses",
-       s.exportRefuses.empty() ? std::string("none") : list(s.exportRefuses), 2);
+  // A terminal shows the first few; the rule blocks name every one.
+  constexpr size_t kNamesShown = 8;
+  std::vector<std::string> refused(s.exportRefuses.begin(),
+                                   s.exportRefuses.begin() +
+                                       static_cast<ptrdiff_t>(std::min(kNamesShown, s.exportRefuses.size())));
+  std::string refusedText = s.exportRefuses.empty() ? std::string("none") : list(refused);
+  if (s.exportRefuses.size() > kNamesShown)
+    refusedText += " and " + std::to_string(s.exportRefuses.size() - kNamesShown) + " more";
+  line(out, "names export refuses", refusedText, 2);
 
   std::unordered_map<std::string, const StyleReport*> styles;
   for (const StyleReport& st : ex.styles) styles.emplace(st.name, &st);
@@ -128,7 +138,7 @@ std::string renderText(const Explanation& ex) {
         if (!d.removed.empty()) read += " (removed: " + d.removed + ")";
         note(out, read, 4);
       }
-      if (!d.droppedParts.empty() && d.verdict == Verdict::kExpanded)
+      if (!d.droppedParts.empty() && !isDropped(d.verdict))
         note(out, "dropped parts: " + list(d.droppedParts, " "), 4);
       if (!d.wouldWork.empty()) note(out, "would work: " + list(d.wouldWork, "; "), 4);
       for (const StyleVerdict& v : d.perStyle) {

@@ -7,7 +7,9 @@
 #include <map>
 
 #include "css/value_registry.h"
+#include "values/color.h"
 #include "values/dispatch.h"
+#include "values/length.h"
 
 namespace cssfilter::explain {
 namespace {
@@ -82,6 +84,8 @@ std::string acceptedValues(css::PropertyId id) {
     if (std::find(parts.begin(), parts.end(), form.words) == parts.end())
       parts.emplace_back(form.words);
   }
+  const bool colours = values::isValidValue(id, "#336699");
+  const bool lengths = values::isValidValue(id, "12pt");
   std::string text;
   if (anyValue) {
     text = "any value";
@@ -92,10 +96,13 @@ std::string acceptedValues(css::PropertyId id) {
     for (css::ValueId v = 1; v <= css::kValueCount; ++v) {
       const char* keyword = css::valueNameOf(v);
       if (keyword == nullptr) continue;
-      // Digit keywords ("100" ... "900") are numbers to a number test.
-      if (values::isValidValue(id, keyword) &&
-          !(keyword[0] >= '0' && keyword[0] <= '9' && !parts.empty()))
-        keywords.emplace_back(keyword);
+      if (!values::isValidValue(id, keyword)) continue;
+      // Keywords the forms above already take ("100" as a number, "menu"
+      // as a system colour name) are not listed again.
+      const bool inForm = (keyword[0] >= '0' && keyword[0] <= '9' && !parts.empty()) ||
+                          (colours && values::isColor(keyword)) ||
+                          (lengths && values::isLength(keyword));
+      if (!inForm) keywords.emplace_back(keyword);
     }
     for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", or " : "") + parts[i];
     if (!keywords.empty()) {
@@ -171,6 +178,9 @@ std::vector<std::string> workingAlternatives(std::string_view name, std::string_
     std::snprintf(percent, sizeof percent, "%g%%", number * 100);
     candidates.emplace_back(percent);
   }
+  // "rem" is "em" to a style without a root.
+  if (text.size() > 3 && text.compare(text.size() - 3, 3, "rem") == 0)
+    candidates.push_back(text.substr(0, text.size() - 3) + "em");
   candidates.push_back(lower(text));
   // A function value: the filter may take a plain colour.
   if (text.rfind("rgb", 0) == 0 || text.rfind("hsl", 0) == 0) candidates.emplace_back("#RRGGBB");
