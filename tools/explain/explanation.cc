@@ -66,6 +66,45 @@ std::string propertyName(css::PropertyId id) {
 
 std::string longhandText(const Longhand& l) { return propertyName(l.id) + " " + utf8(l.value); }
 
+// The longhands as a person reads them: the sides of one box property with
+// the same value named once ("border-top/bottom/right/left-width 1px").
+std::string longhandsText(const std::vector<Longhand>& longhands) {
+  struct Group {
+    std::string before, after, value;
+    std::vector<std::string> sides;
+  };
+  std::vector<Group> groups;
+  for (const Longhand& l : longhands) {
+    const std::string name = propertyName(l.id);
+    Group g{name, "", utf8(l.value), {}};
+    for (const char* side : {"top", "right", "bottom", "left"}) {
+      const std::string word = std::string("-") + side;
+      const size_t at = name.find(word);
+      if (at != std::string::npos && (at + word.size() == name.size() || name[at + word.size()] == '-')) {
+        g = Group{name.substr(0, at + 1), name.substr(at + word.size()), utf8(l.value), {side}};
+        break;
+      }
+    }
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& o) {
+      return !g.sides.empty() && !o.sides.empty() && o.before == g.before && o.after == g.after &&
+             o.value == g.value;
+    });
+    if (same != groups.end()) {
+      same->sides.push_back(g.sides.front());
+    } else {
+      groups.push_back(std::move(g));
+    }
+  }
+  std::string out;
+  for (const Group& g : groups) {
+    if (!out.empty()) out += ", ";
+    std::string sides;
+    for (const std::string& side : g.sides) sides += (sides.empty() ? "" : "/") + side;
+    out += g.before + sides + g.after + " " + g.value;
+  }
+  return out;
+}
+
 // What the splitter removed from text to give name and value: the bytes of
 // text that are not the pair's, read in order, less the ":" and the white
 // space a declaration is written with.
@@ -176,9 +215,7 @@ void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
   for (const Longhand& l : d.yielded) other = other || l.id != id;
   if (shorthand || other || d.yielded.size() > 1) {
     out.verdict = Verdict::kExpanded;
-    out.reason = "into";
-    for (size_t i = 0; i < d.yielded.size(); ++i)
-      out.reason += (i ? ", " : " ") + longhandText(d.yielded[i]);
+    out.reason = "into " + longhandsText(d.yielded);
   } else {
     out.verdict = Verdict::kKept;
     out.reason = "as " + longhandText(d.yielded[0]);
@@ -430,8 +467,14 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
   for (RuleReport& rule : ex.rules) {
     for (DeclarationReport& d : rule.declarations) {
       if (d.perStyle.empty()) continue;
+      const Verdict own = d.verdict;
       d.verdict = d.perStyle.front().verdict;
-      if (!d.perStyle.front().detail.empty()) d.reason += "; " + d.perStyle.front().detail;
+      const std::string& detail = d.perStyle.front().detail;
+      if (d.verdict != own) {
+        d.reason = detail;
+      } else if (!detail.empty()) {
+        d.reason += "; " + detail;
+      }
       const bool same = std::all_of(d.perStyle.begin(), d.perStyle.end(), [&](const StyleVerdict& v) {
         return v.verdict == d.perStyle.front().verdict && v.detail == d.perStyle.front().detail;
       });
