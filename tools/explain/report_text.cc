@@ -1,6 +1,7 @@
 // The text form: a summary, then one block per rule with its declarations
 // and the reasons aligned in a second column.
 #include <algorithm>
+#include <vector>
 #include <unordered_map>
 
 #include "blocks/decoder.h"
@@ -25,17 +26,44 @@ size_t shownWidth(const std::string& text) {
   return shown;
 }
 
-void line(std::string& out, const std::string& left, const std::string& right, size_t indent) {
-  const std::string margin(indent, ' ');
-  if (shownWidth(left) + 1 >= kTextColumn) {
-    out += margin + left + "\n" + margin + std::string(kTextColumn, ' ') + right + "\n";
-  } else {
-    out += margin + pad(left, kTextColumn) + right + "\n";
+constexpr size_t kLineWidth = 110;  // the reasons are wrapped to this width
+
+// text cut at spaces into lines of at most width characters.
+std::vector<std::string> wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string current;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!current.empty() && shownWidth(current) + 1 + shownWidth(word) > width) {
+      lines.push_back(current);
+      current = word;
+    } else {
+      current += (current.empty() ? "" : " ") + word;
+    }
+    start = end + 1;
   }
+  if (!current.empty() || lines.empty()) lines.push_back(current);
+  return lines;
 }
 
 void note(std::string& out, const std::string& text, size_t indent) {
-  out += std::string(indent + kTextColumn, ' ') + text + "\n";
+  const std::string margin(indent + kTextColumn, ' ');
+  for (const std::string& l : wrapped(text, kLineWidth - indent - kTextColumn)) out += margin + l + "\n";
+}
+
+void line(std::string& out, const std::string& left, const std::string& right, size_t indent) {
+  const std::string margin(indent, ' ');
+  const std::vector<std::string> lines = wrapped(right, kLineWidth - indent - kTextColumn);
+  if (shownWidth(left) + 1 >= kTextColumn) {
+    out += margin + left + "\n";
+    for (const std::string& l : lines) out += margin + std::string(kTextColumn, ' ') + l + "\n";
+    return;
+  }
+  out += margin + pad(left, kTextColumn) + lines.front() + "\n";
+  for (size_t i = 1; i < lines.size(); ++i) out += margin + std::string(kTextColumn, ' ') + lines[i] + "\n";
 }
 
 std::string list(const std::vector<std::string>& items, const char* separator = ", ") {
