@@ -244,21 +244,37 @@ std::string variantText(const std::vector<const SourceDeclaration*>& declaration
 
 }  // namespace
 
-const char* verdictKey(Verdict v) {
-  switch (v) {
-    case Verdict::kKept: return "kept";
-    case Verdict::kExpanded: return "expanded";
-    case Verdict::kReplaced: return "replaced";
-    case Verdict::kNoEffect: return "no_effect";
-    case Verdict::kUnknownProperty: return "unknown_property";
-    case Verdict::kImportant: return "important";
-    case Verdict::kRefused: return "value_refused";
-    case Verdict::kShorthandDropped: return "shorthand_dropped";
-    case Verdict::kNotADeclaration: return "not_a_declaration";
-    case Verdict::kInDroppedBlock: return "in_dropped_block";
+namespace {
+
+struct VerdictName {
+  Verdict verdict;
+  const char* key;
+  const char* label;
+};
+constexpr VerdictName kVerdictNames[] = {
+    {Verdict::kKept, "kept", "kept"},
+    {Verdict::kExpanded, "expanded", "expanded"},
+    {Verdict::kReplaced, "replaced", "replaced"},
+    {Verdict::kNoEffect, "no_effect", "no effect"},
+    {Verdict::kUnknownProperty, "unknown_property", "dropped (unknown property)"},
+    {Verdict::kImportant, "important", "dropped (!important)"},
+    {Verdict::kRefused, "value_refused", "dropped (value refused)"},
+    {Verdict::kShorthandDropped, "shorthand_dropped", "dropped (shorthand)"},
+    {Verdict::kNotADeclaration, "not_a_declaration", "ignored"},
+    {Verdict::kInDroppedBlock, "in_dropped_block", "dropped with its block"},
+};
+
+const VerdictName& nameOf(Verdict v) {
+  for (const VerdictName& n : kVerdictNames) {
+    if (n.verdict == v) return n;
   }
-  return "?";
+  return kVerdictNames[0];
 }
+
+}  // namespace
+
+const char* verdictKey(Verdict v) { return nameOf(v).key; }
+const char* verdictLabel(Verdict v) { return nameOf(v).label; }
 
 bool isDropped(Verdict v) {
   return v != Verdict::kKept && v != Verdict::kExpanded;
@@ -373,7 +389,7 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
     }
     const auto describe = [&](size_t i) {
       return "line " + std::to_string(walk.blocks[where[i].rule].line) + ": " +
-             utf8(decls[i]->text);
+             utf8(collapsed(decls[i]->text));
     };
 
     uint16_t status = 0;

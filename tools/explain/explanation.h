@@ -38,6 +38,8 @@ enum class Verdict {
 
 // The stable JSON key of a verdict ("kept", "unknown_property", ...).
 const char* verdictKey(Verdict v);
+// What the text and the page call it ("kept", "dropped (!important)").
+const char* verdictLabel(Verdict v);
 // True for the verdicts of declarations that reach no record.
 bool isDropped(Verdict v);
 

@@ -11,9 +11,6 @@
 
 namespace cssfilter::explain {
 
-// What a verdict is called in the text and the page: "kept", "no effect".
-const char* verdictLabel(Verdict v);
-
 std::string renderText(const Explanation& ex);
 nlohmann::json renderJson(const Explanation& ex);
 std::string renderHtml(const Explanation& ex);

@@ -174,7 +174,11 @@ std::string renderHtml(const Explanation& ex) {
          " at-rules and blocks dropped)</td></tr>\n";
   out += "<tr><td>declarations</td><td>" + std::to_string(s.declarations) + ": " + std::to_string(s.kept) +
          " kept";
-  for (const auto& [key, n] : s.dropped) out += ", " + std::to_string(n) + " " + escaped(key);
+  for (const auto& [key, n] : s.dropped) {
+    std::string label = key;
+    for (char& c : label) c = c == '_' ? ' ' : c;
+    out += ", " + std::to_string(n) + " " + escaped(label);
+  }
   out += "</td></tr>\n<tr><td>records</td><td>" + std::to_string(s.records);
   for (const auto& [type, n] : s.recordsByType)
     out += ", " + std::to_string(n) + " " + escaped(tools::styleTypeName(type));
@@ -213,7 +217,9 @@ std::string renderHtml(const Explanation& ex) {
                escaped(d.text) + ";</span>";
         if (isDropped(v)) {
           out += " <span class=\"why\">" + escaped(verdictLabel(v)) + ": " +
-                 escaped(detail.empty() ? d.reason : detail) + "</span>";
+                 escaped(detail.empty() ? d.reason : detail);
+          for (const std::string& w : d.wouldWork) out += "; would work: " + escaped(w);
+          out += "</span>";
         }
         out += "\n";
       }

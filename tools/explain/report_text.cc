@@ -94,22 +94,6 @@ std::string styleLine(const StyleReport& style, size_t ownLine) {
 
 }  // namespace
 
-const char* verdictLabel(Verdict v) {
-  switch (v) {
-    case Verdict::kKept: return "kept";
-    case Verdict::kExpanded: return "expanded";
-    case Verdict::kReplaced: return "replaced";
-    case Verdict::kNoEffect: return "no effect";
-    case Verdict::kUnknownProperty: return "dropped (unknown property)";
-    case Verdict::kImportant: return "dropped (!important)";
-    case Verdict::kRefused: return "dropped (value refused)";
-    case Verdict::kShorthandDropped: return "dropped (shorthand)";
-    case Verdict::kNotADeclaration: return "ignored";
-    case Verdict::kInDroppedBlock: return "dropped with its block";
-  }
-  return "?";
-}
-
 std::string renderText(const Explanation& ex) {
   std::string out;
   const Summary& s = ex.summary;

@@ -206,7 +206,11 @@ std::vector<std::string> droppedWords(std::string_view name, std::string_view va
                                       const std::vector<Longhand>& yielded) {
   const std::vector<std::string_view> words = values::splitWords(value);
   std::vector<std::string> dropped;
-  if (words.size() < 2) return dropped;
+  // Each word costs a dispatch of the whole value: past a few dozen words
+  // (a long font list, say) the answer is not worth a cost that grows with
+  // the square of the value.
+  constexpr size_t kMostWordsTried = 32;
+  if (words.size() < 2 || words.size() > kMostWordsTried) return dropped;
   for (const std::string_view word : words) {
     if (word.empty()) continue;
     const size_t at = static_cast<size_t>(word.data() - value.data());
