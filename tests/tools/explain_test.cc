@@ -115,11 +115,28 @@ TEST(Explain, ImportantSaysWhatWouldWork) {
   EXPECT_EQ(decl["would_work"], json::array({"color: red"}));
 }
 
-TEST(Explain, BareNumberGetsAUnitThatWorks) {
-  const json decl = explainJson("p { margin-left: 0 }")["rules"][0]["declarations"][0];
-  EXPECT_EQ(decl["verdict"], "value_refused");
-  ASSERT_FALSE(decl["would_work"].empty());
-  EXPECT_EQ(decl["would_work"][0], "margin-left: 0pt");
+TEST(Explain, WhatWouldWorkIsWhatTheFilterKeeps) {
+  struct Case {
+    const char* css;
+    const char* first;  // the first alternative
+  } cases[] = {
+      {"p { margin-left: 0 }", "margin-left: 0pt"},
+      {"p { margin: 0 auto }", "margin: 0pt auto"},
+      {"p { line-height: 1.5 }", "line-height: 150%"},
+      {"p { padding-left: 2rem }", "padding-left: 2em"},
+      {":root { --c: #336699 }\np { color: var(--c) }", "color: #336699"},
+      {"p { color: var(--none, red) }", "color: red"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.css);
+    const json rules = explainJson(c.css)["rules"];
+    const json decl = rules[rules.size() - 1]["declarations"][0];
+    EXPECT_TRUE(decl["verdict"] == "value_refused" || decl["verdict"] == "shorthand_dropped" ||
+                decl["verdict"] == "expanded")
+        << decl.dump(2);
+    ASSERT_FALSE(decl["would_work"].empty()) << decl.dump(2);
+    EXPECT_EQ(decl["would_work"][0], c.first);
+  }
 }
 
 TEST(Explain, SplitterRemovalsShowTheValueAsRead) {

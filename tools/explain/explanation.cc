@@ -168,7 +168,8 @@ bool hasImportantWord(const SourceDeclaration& d) {
 
 // The verdict the dispatcher alone gives a declaration, whatever style it
 // belongs to.
-void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
+void judgeDeclaration(const SourceDeclaration& d, const CustomProperties& custom,
+                      DeclarationReport& out) {
   out.text = utf8(collapsed(d.text));
   out.yielded = d.yielded;
   if (!d.paired) {
@@ -190,7 +191,7 @@ void judgeDeclaration(const SourceDeclaration& d, DeclarationReport& out) {
   out.property = propertyName(id);
   const bool shorthand = isShorthand(id);
   if (d.yielded.empty()) {
-    out.wouldWork = workingAlternatives(d.name, d.value);
+    out.wouldWork = workingAlternatives(d.name, d.value, custom);
     std::string value = d.value;
     while (!value.empty() && value.back() == ' ') value.pop_back();
     if (hasImportantWord(d)) {
@@ -290,6 +291,17 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
   for (size_t i = 0; i < decoded.records.size(); ++i) recordByName.emplace(decoded.records[i].name, i);
 
   const SheetWalk walk = walkSheet(text);
+  // The first value of every custom property, for what would work in
+  // place of var().
+  CustomProperties custom;
+  for (const SheetBlock& block : walk.blocks) {
+    for (const SourceDeclaration& d : block.declarations) {
+      if (!d.paired || d.name.rfind("--", 0) != 0) continue;
+      std::string value = d.value;
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+      custom.emplace(d.name, value);
+    }
+  }
 
   // The rules of every style name, in rule order, and the names in the
   // order they first appear.
@@ -333,7 +345,7 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
     for (const std::string& s : block.selectors) rule.styles.push_back(utf8(s));
     for (const SourceDeclaration& d : block.declarations) {
       DeclarationReport report;
-      judgeDeclaration(d, report);
+      judgeDeclaration(d, custom, report);
       if (block.kind != BlockKind::kRule && report.verdict != Verdict::kNotADeclaration) {
         report.verdict = Verdict::kInDroppedBlock;
         report.reason = block.kind == BlockKind::kAtRuleBlock ? "the at-rule's block is dropped"

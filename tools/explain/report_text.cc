@@ -137,10 +137,14 @@ std::string renderText(const Explanation& ex) {
 
   for (const RuleReport& rule : ex.rules) {
     out += "\nline " + std::to_string(rule.line) + "  " + (rule.prelude.empty() ? "(no selector)" : rule.prelude) + "\n";
-    if (!rule.note.empty()) out += "  " + rule.note + "\n";
+    for (const std::string& l : wrapped(rule.note, kLineWidth - 2)) {
+      if (!l.empty()) out += "  " + l + "\n";
+    }
     for (const std::string& name : rule.styles) {
       const auto it = styles.find(name);
-      if (it != styles.end()) out += "  -> " + styleLine(*it->second, rule.line) + "\n";
+      if (it == styles.end()) continue;
+      const std::vector<std::string> lines = wrapped(styleLine(*it->second, rule.line), kLineWidth - 5);
+      for (size_t i = 0; i < lines.size(); ++i) out += (i ? "     " : "  -> ") + lines[i] + "\n";
     }
     for (const DeclarationReport& d : rule.declarations) {
       const std::string label = verdictLabel(d.verdict);

@@ -156,47 +156,105 @@ std::string propertyHint(std::string_view name) {
   return {};
 }
 
-std::vector<std::string> workingAlternatives(std::string_view name, std::string_view value) {
+namespace {
+
+// value with every var(--name) or var(--name, fallback) written out with
+// the custom property's value, or its fallback; unknown names stay.
+std::string withVariablesResolved(std::string value, const CustomProperties& custom) {
+  size_t from = 0;
+  while ((from = value.find("var(", from)) != std::string::npos) {
+    // The matching ")", nested parentheses counted.
+    size_t depth = 0;
+    size_t close = std::string::npos;
+    for (size_t i = from + 3; i < value.size(); ++i) {
+      if (value[i] == '(') ++depth;
+      if (value[i] == ')' && --depth == 0) {
+        close = i;
+        break;
+      }
+    }
+    if (close == std::string::npos) break;
+    std::string inside = value.substr(from + 4, close - from - 4);
+    const size_t comma = inside.find(',');
+    std::string name = inside.substr(0, comma);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string replacement;
+    if (const auto it = custom.find(name); it != custom.end()) {
+      replacement = it->second;
+    } else if (comma != std::string::npos) {
+      replacement = inside.substr(comma + 1);
+      while (!replacement.empty() && replacement.front() == ' ') replacement.erase(0, 1);
+    } else {
+      from = close + 1;
+      continue;
+    }
+    value.replace(from, close + 1 - from, replacement);
+    from += replacement.size();
+  }
+  return value;
+}
+
+bool isBareNumber(const std::string& word, double& number) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  number = std::strtod(word.c_str(), &end);
+  return end == word.c_str() + word.size();
+}
+
+// Each word of value with the unit it lacks or the unit the filter knows:
+// a bare 0 gets "pt" (a length needs a unit), "rem" becomes "em".
+std::string withUnitsFixed(const std::string& value) {
+  std::string out;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(' ', start);
+    if (end == std::string::npos) end = value.size();
+    std::string word = value.substr(start, end - start);
+    double number = 0;
+    if (isBareNumber(word, number) && number == 0) word += "pt";
+    if (word.size() > 3 && word.compare(word.size() - 3, 3, "rem") == 0 &&
+        isBareNumber(word.substr(0, word.size() - 3), number))
+      word = word.substr(0, word.size() - 3) + "em";
+    out += (start ? " " : "") + word;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> workingAlternatives(std::string_view name, std::string_view value,
+                                             const CustomProperties& custom) {
   const std::vector<Longhand> kept = dispatchPair(name, value);
-  std::vector<std::string> candidates;
   std::string text(value);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   // "!important" reaches the dispatcher as a word "important".
-  if (const size_t at = text.rfind(" important"); at != std::string::npos && at + 10 == text.size()) {
-    std::string without = text.substr(0, at);
-    while (!without.empty() && without.back() == ' ') without.pop_back();
-    candidates.push_back(without);
-    text = without;
+  constexpr std::string_view kImportant = " important";
+  if (text.size() > kImportant.size() &&
+      text.compare(text.size() - kImportant.size(), kImportant.size(), kImportant) == 0) {
+    text.resize(text.size() - kImportant.size());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
   }
-  // A bare number: with a unit.
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (!text.empty() && end == text.c_str() + text.size()) {
-    candidates.push_back(text + "pt");
-    candidates.push_back(text + "px");
+  std::vector<std::string> candidates = {text};
+  const std::string fixed = withUnitsFixed(withVariablesResolved(text, custom));
+  candidates.push_back(fixed);
+  // A bare number other than 0 where a length is wanted (a line height, as
+  // a rule): as a percentage, or in em.
+  double number = 0;
+  if (isBareNumber(fixed, number) && number != 0) {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%g%%", number * 100);
     candidates.emplace_back(percent);
+    candidates.push_back(fixed + "em");
   }
-  // "rem" is "em" to a style without a root.
-  if (text.size() > 3 && text.compare(text.size() - 3, 3, "rem") == 0)
-    candidates.push_back(text.substr(0, text.size() - 3) + "em");
-  candidates.push_back(lower(text));
-  // A function value: the filter may take a plain colour.
-  if (text.rfind("rgb", 0) == 0 || text.rfind("hsl", 0) == 0) candidates.emplace_back("#RRGGBB");
+  candidates.push_back(lower(fixed));
 
   std::vector<std::string> out;
   for (const std::string& c : candidates) {
     if (c.empty() || c == value) continue;
-    std::string shown = std::string(name) + ": " + c;
-    if (c == "#RRGGBB") {
-      // Only as words: a colour written as six hexadecimal digits.
-      if (!dispatchPair(name, "#336699").empty() && kept.empty()) out.push_back(shown);
-      continue;
-    }
-    const std::vector<Longhand> got = dispatchPair(name, c);
-    if (got.size() > kept.size() && std::find(out.begin(), out.end(), shown) == out.end())
-      out.push_back(shown);
+    const std::string shown = std::string(name) + ": " + c;
+    if (std::find(out.begin(), out.end(), shown) != out.end()) continue;
+    if (dispatchPair(name, c).size() > kept.size()) out.push_back(shown);
     if (out.size() == 2) break;
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "css/property_registry.h"
@@ -29,9 +30,15 @@ bool isShorthand(css::PropertyId id);
 // for without a vendor prefix; empty when there is none.
 std::string propertyHint(std::string_view name);
 
+// The custom properties of a sheet (--name to its value as the filter
+// read it), for writing out the var() values the filter cannot read.
+using CustomProperties = std::unordered_map<std::string, std::string>;
+
 // Values close to a refused one that the dispatcher does keep (more than
-// it keeps of value), each as "name: value".
-std::vector<std::string> workingAlternatives(std::string_view name, std::string_view value);
+// it keeps of value), each as "name: value": without "!important", with
+// units the filter knows, with var() written out from custom.
+std::vector<std::string> workingAlternatives(std::string_view name, std::string_view value,
+                                             const CustomProperties& custom);
 
 // The words of a shorthand's value that play no part in what the
 // dispatcher makes of it: each is put aside in turn and the result
