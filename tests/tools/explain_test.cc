@@ -67,7 +67,7 @@ const Case kCases[] = {
      "no_effect", "earlier declaration", "no effect"},
     {"unknown property", "p { colour: red }", 0, 0, "unknown_property", "did you mean color",
      "unknown property"},
-    {"custom property", "p { --gap: 1pt }", 0, 0, "unknown_property", "custom properties",
+    {"custom property", "p { --gap: 1pt }", 0, 0, "unknown_property", "custom property",
      "unknown property"},
     {"vendor prefix", "p { -webkit-text-align: left }", 0, 0, "unknown_property", "text-align",
      "unknown property"},

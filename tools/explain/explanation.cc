@@ -183,9 +183,13 @@ void judgeDeclaration(const SourceDeclaration& d, const CustomProperties& custom
   const css::PropertyId id = css::findPropertyId(d.name);
   if (id < 0) {
     out.verdict = Verdict::kUnknownProperty;
-    out.reason = "\"" + utf8(d.name) + "\" is not one of the " + std::to_string(css::kPropertyCount) +
-                 " properties the filter knows";
-    if (const std::string hint = propertyHint(d.name); !hint.empty()) out.reason += "; " + hint;
+    const std::string hint = propertyHint(d.name);
+    if (d.name.rfind("--", 0) == 0 || (d.name.size() > 1 && d.name[0] == '-')) {
+      out.reason = hint;  // custom or vendor-prefixed: the hint says it all
+    } else {
+      out.reason = "not one of the " + std::to_string(css::kPropertyCount) + " properties the filter knows";
+      if (!hint.empty()) out.reason += "; " + hint;
+    }
     return;
   }
   out.property = propertyName(id);

@@ -134,11 +134,12 @@ bool isShorthand(css::PropertyId id) {
 
 std::string propertyHint(std::string_view name) {
   const std::string lowered = lower(name);
-  if (lowered.rfind("--", 0) == 0) return "custom properties (--name) are not read";
+  if (lowered.rfind("--", 0) == 0)
+    return "a custom property: the filter reads none (a var() that uses it is explained where it stands)";
   if (lowered.size() > 1 && lowered[0] == '-') {
     const size_t dash = lowered.find('-', 1);
     if (dash != std::string::npos && css::findPropertyId(lowered.substr(dash + 1)) >= 0)
-      return "without its vendor prefix it is " + lowered.substr(dash + 1) + ", which the filter reads";
+      return "vendor-prefixed, not read; " + lowered.substr(dash + 1) + " is, without the prefix";
     return "vendor-prefixed properties are not read";
   }
   std::string best;
