@@ -91,9 +91,12 @@ SheetWalk walkSheet(std::string_view text) {
     const size_t start = reader.position();
     reader.nextChunk();
     const std::string_view chunk = reader.chunk();
-    // Every "}" the reader left in a prelude closes, for the author, an
-    // at-rule block opened earlier.
-    const size_t closing = static_cast<size_t>(std::count(chunk.begin(), chunk.end(), '}'));
+    // Every "}" in front of a prelude closes, for the author, an at-rule
+    // block opened earlier.  Counted in the text, whatever the reader keeps
+    // of it in the chunk.
+    const size_t closing = static_cast<size_t>(
+        std::count(text.begin() + static_cast<ptrdiff_t>(start),
+                   text.begin() + static_cast<ptrdiff_t>(reader.position()), '}'));
     for (size_t i = 0; i < closing && !openAtRules.empty(); ++i) openAtRules.pop_back();
 
     SheetBlock block;
