@@ -176,6 +176,17 @@ TEST(Explain, RecordsTheirTypeAndMerges) {
   EXPECT_EQ(j["summary"]["records_by_type"], json({{"0", 1}, {"1", 1}, {"2", 1}}));
 }
 
+TEST(Explain, EachStyleOfARuleGetsItsOwnVerdictWhereTheyDiffer) {
+  const json j = explainJson("h1, h2 { color: red; margin-left: 1pt }\nh2 { color: blue }");
+  const json& decls = j["rules"][0]["declarations"];
+  EXPECT_EQ(decls[0]["verdict"], "kept");
+  ASSERT_EQ(decls[0]["per_style"].size(), 2u);
+  EXPECT_EQ(decls[0]["per_style"][1]["style"], "h2");
+  EXPECT_EQ(decls[0]["per_style"][1]["verdict"], "replaced");
+  EXPECT_NE(decls[0]["per_style"][1]["detail"].get<std::string>().find("line 2"), std::string::npos);
+  EXPECT_TRUE(decls[1]["per_style"].empty());
+}
+
 TEST(Explain, NamesExportRefuses) {
   const json j = explainJson("#x { color: red } p.y { color: red }");
   EXPECT_EQ(j["styles"][0]["export_refuses"], "#");

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   explain->add_option("STYLE.css", explainArgs.input, "CSS text (- for standard input)")->required();
   explain->add_flag("--json", explainArgs.json, "Give the explanation as JSON");
   explain->add_flag("--html", explainArgs.html, "Write a self-contained HTML page with a sample of each style");
-  explain->add_option("-o,--output", explainArgs.output, "With --html: the page to write (- for standard output)");
+  explain->add_option("-o,--output", explainArgs.output, "Write the explanation (or the page) here (- for standard output)");
   explain->footer(kExitCodes);
 
   try {

@@ -11,7 +11,7 @@ struct ExplainArgs {
   std::string input;
   bool json = false;
   bool html = false;
-  std::string output;  // with html: the report file ("-" standard output)
+  std::string output;  // the file to write ("-" or empty: standard output)
 };
 
 // Throws cli::ToolError on failure, like the tool's other commands.

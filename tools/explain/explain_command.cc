@@ -53,7 +53,7 @@ void runExplain(const ExplainArgs& args) {
     out = renderText(ex);
   }
   const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-  if (args.html && !args.output.empty()) {
+  if (!args.output.empty()) {
     cli::writeOutput(args.output, view);
   } else {
     cli::writeStdout(view);
