@@ -59,7 +59,7 @@ struct Case {
 const Case kCases[] = {
     {"kept", "p { color: red }", 0, 0, "kept", "color red", "kept"},
     {"expanded", "p { margin: 1pt 2pt }", 0, 0, "expanded", "margin-right/left 2pt", "expanded"},
-    {"replaced", "p { color: red }\np { color: blue }", 0, 0, "replaced", "line 2: color: blue",
+    {"replaced", "p { color: red }\np { color: blue }", 0, 0, "replaced", "line 2 (color: blue)",
      "replaced"},
     {"no effect on a type 0 record", "div { display: none; color: red }", 0, 1, "no_effect",
      "the same without it", "no effect"},

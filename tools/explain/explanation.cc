@@ -404,8 +404,8 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
       for (const Longhand& l : decls[i]->yielded) nextOf[l.id] = i;
     }
     const auto describe = [&](size_t i) {
-      return "line " + std::to_string(walk.blocks[where[i].rule].line) + ": " +
-             utf8(collapsed(decls[i]->text));
+      return "line " + std::to_string(walk.blocks[where[i].rule].line) + " (" +
+             utf8(collapsed(decls[i]->text)) + ")";
     };
 
     uint16_t status = 0;
@@ -436,13 +436,14 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
       v.verdict = report.verdict;
       if (allReplaced) {
         v.verdict = Verdict::kReplaced;
-        v.detail = "replaced by ";
+        v.detail = "by ";
         for (size_t k = 0; k < distinct.size(); ++k) v.detail += (k ? " and " : "") + describe(distinct[k]);
       } else {
         const std::vector<uint8_t> without = importText(variantText(decls, i), status);
         if (without == base) {
           v.verdict = Verdict::kNoEffect;
-          v.detail = "accepted, but the record is the same without it";
+          v.detail = "accepted (" + longhandsText(decls[i]->yielded) +
+                     "), but the record is the same without it";
           // The usual cause: an earlier declaration of the style gives the
           // same values.
           bool repeated = !decls[i]->yielded.empty();
