@@ -409,7 +409,9 @@ Explanation explainSheet(std::string_view text, const std::string& source) {
     };
 
     uint16_t status = 0;
-    const std::vector<uint8_t> base = importText(variantText(decls, SIZE_MAX), status);
+    // A style without declarations has no variant to import.
+    const std::vector<uint8_t> base =
+        decls.empty() ? std::vector<uint8_t>() : importText(variantText(decls, SIZE_MAX), status);
     uint16_t baseType = 0;
     if (!base.empty()) {
       const tools::DecodedBlock variant = tools::decodeRecordBlock(base);
