@@ -332,7 +332,8 @@ TEST(ExplainPage, SamplesShowTheirRecordsInABrowser) {
   const std::string profile = dir.file("profile");
   std::string command = chromium +
                         " --headless --disable-gpu --no-first-run --disable-background-networking"
-                        " --disable-component-update --disable-sync --user-data-dir=" +
+                        " --disable-component-update --disable-sync --enable-logging=stderr --v=0"
+                        " --user-data-dir=" +
                         profile;
   if (::geteuid() == 0) command += " --no-sandbox";
   command += " --dump-dom file://" + dir.file("probe.html") + " >" + dir.file("dom.html") +
@@ -346,6 +347,11 @@ TEST(ExplainPage, SamplesShowTheirRecordsInABrowser) {
   std::string text = dom.substr(start, dom.find("</pre>", start) - start);
   for (size_t at; (at = text.find("&amp;")) != std::string::npos;) text.replace(at, 5, "&");
   const json computed = json::parse(text);
+  // Loaded without errors: nothing reported on the console (the probe
+  // itself writes nothing there).
+  const auto logBytes = dir.read("chromium.log");
+  const std::string log(logBytes.begin(), logBytes.end());
+  EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
 
   const ToolResult imported = runTool({"import", "--json", "s.css"}, dir.path());
   ASSERT_EQ(imported.exitCode, 0);
