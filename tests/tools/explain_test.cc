@@ -228,6 +228,12 @@ TEST(Explain, SummaryCountsEveryDeclarationOnce) {
   EXPECT_LT(text.find("summary"), text.find("line 1"));
 }
 
+TEST(Explain, BytesOfTheCodePageComeOutAsUtf8) {
+  const json j = explainJson("p\xe9 { font-family: 'Caf\xe9', serif; color: #336699 }");
+  EXPECT_EQ(j["styles"][0]["name"], "p\u00e9");
+  EXPECT_EQ(j["rules"][0]["declarations"][0]["text"], "font-family: 'Caf\u00e9', serif");
+}
+
 TEST(Explain, AMissingFileFails) {
   const ScratchDir dir;
   const ToolResult r = runTool({"explain", "missing.css"}, dir.path());

@@ -149,7 +149,7 @@ void judgeDeclaration(const SourceDeclaration& d, const CustomProperties& custom
   out.property = propertyName(id);
   const bool shorthand = isShorthand(id);
   if (d.yielded.empty()) {
-    out.wouldWork = workingAlternatives(d.name, d.value, custom);
+    for (const std::string& w : workingAlternatives(d.name, d.value, custom)) out.wouldWork.push_back(utf8(w));
     std::string value = d.value;
     while (!value.empty() && value.back() == ' ') value.pop_back();
     if (hasImportantWord(d)) {

@@ -48,7 +48,9 @@ void runExplain(const ExplainArgs& args) {
   if (args.html) {
     out = renderHtml(ex);
   } else if (args.json) {
-    out = renderJson(ex).dump(2) + "\n";
+    // Every text is UTF-8 already; a file name that is not is shown with
+    // replacement characters rather than failing.
+    out = renderJson(ex).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   } else {
     out = renderText(ex);
   }

@@ -1,5 +1,6 @@
 // The JSON form: the same model with stable keys (docs/cli.md).
 #include "blocks/decoder.h"
+#include "explain/declaration_verdict.h"
 #include "explain/report.h"
 
 namespace cssfilter::explain {
@@ -42,7 +43,7 @@ json renderJson(const Explanation& ex) {
       json longhands = json::array();
       for (const Longhand& l : d.yielded) {
         const char* name = css::propertyNameOf(l.id);
-        longhands.push_back({{"property", name ? name : ""}, {"value", l.value}});
+        longhands.push_back({{"property", name ? name : ""}, {"value", utf8(l.value)}});
       }
       json perStyle = json::array();
       for (const StyleVerdict& v : d.perStyle)
