@@ -121,13 +121,7 @@ int main(int argc, char** argv) {
   info->footer(kExitCodes);
 
   cssfilter::explain::ExplainArgs explainArgs;
-  auto* explain = app.add_subcommand(
-      "explain", "Say what the filter does with every rule and declaration of a style sheet, and why");
-  explain->add_option("STYLE.css", explainArgs.input, "CSS text (- for standard input)")->required();
-  explain->add_flag("--json", explainArgs.json, "Give the explanation as JSON");
-  explain->add_flag("--html", explainArgs.html, "Write a self-contained HTML page with a sample of each style");
-  explain->add_option("-o,--output", explainArgs.output, "Write the explanation (or the page) here (- for standard output)");
-  explain->footer(kExitCodes);
+  auto* explain = cssfilter::explain::addCommand(app, explainArgs, kExitCodes);
 
   try {
     app.parse(argc, argv);

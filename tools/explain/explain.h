@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 namespace cssfilter::explain {
 
 struct ExplainArgs {
@@ -13,6 +15,10 @@ struct ExplainArgs {
   bool html = false;
   std::string output;  // the file to write ("-" or empty: standard output)
 };
+
+// Adds the "explain" subcommand to app, filling args; footer goes under
+// its help.
+CLI::App* addCommand(CLI::App& app, ExplainArgs& args, const std::string& footer);
 
 // Throws cli::ToolError on failure, like the tool's other commands.
 void runExplain(const ExplainArgs& args);

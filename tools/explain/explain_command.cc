@@ -40,6 +40,19 @@ std::string filterText(const std::vector<uint8_t>& bytes, const std::string& nam
 
 }  // namespace
 
+CLI::App* addCommand(CLI::App& app, ExplainArgs& args, const std::string& footer) {
+  auto* command = app.add_subcommand(
+      "explain", "Say what the filter does with every rule and declaration of a style sheet, and why");
+  command->add_option("STYLE.css", args.input, "CSS text (- for standard input)")->required();
+  command->add_flag("--json", args.json, "Give the explanation as JSON");
+  command->add_flag("--html", args.html,
+                    "Give a self-contained HTML page with a sample paragraph of each style");
+  command->add_option("-o,--output", args.output,
+                      "Write the explanation (or the page) here (- for standard output)");
+  command->footer(footer);
+  return command;
+}
+
 void runExplain(const ExplainArgs& args) {
   const std::vector<uint8_t> bytes = cli::readInput(args.input);
   const std::string name = cli::displayName(args.input);
