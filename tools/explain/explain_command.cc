@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,14 @@ std::string filterText(const std::vector<uint8_t>& bytes, const std::string& nam
   const bool bigEndian = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
   if (!littleEndian && !bigEndian) {
     std::string text(bytes.begin(), bytes.end());
-    return text.substr(0, text.find('\0'));
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+      std::fprintf(stderr,
+                   "cssfilter: warning: %s holds a NUL byte at offset %zu; the filter reads the "
+                   "text only up to there\n",
+                   name.c_str(), nul);
+      text.resize(nul);
+    }
+    return text;
   }
   std::u16string units;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
