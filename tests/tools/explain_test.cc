@@ -82,6 +82,8 @@ const Case kCases[] = {
      "ignored"},
     {"in an at-rule block", "@font-face { font-family: x }", 0, 0, "in_dropped_block", "at-rule",
      "dropped with its block"},
+    {"in a block without a selector", "{ color: red }\np { color: blue }", 0, 0, "in_dropped_block",
+     "block is dropped", "dropped with its block"},
 };
 
 class ExplainReason : public ::testing::TestWithParam<Case> {};
