@@ -30,11 +30,8 @@ bool splitBlock(CssReader& reader, DeclarationSplitter& splitter, DeclarationLis
   return inText.end > start || !rest.empty();
 }
 
-// A block ends at its first "}", so the "}" that closes an enclosing block
-// (an at-rule's, or a stray one) begins the next prelude.  Such "}"
-// characters at the start of a prelude, with the white space around them,
-// are left over from before the rule and do not name it: `} h1` names `h1`.
-// A "}" after other text stays where it is.
+}  // namespace
+
 std::string_view withoutLeftoverBraces(std::string_view prelude) {
   size_t at = 0;
   while (at < prelude.size() && isCssSpace(static_cast<unsigned char>(prelude[at]))) ++at;
@@ -44,8 +41,6 @@ std::string_view withoutLeftoverBraces(std::string_view prelude) {
     ++at;
   return prelude.substr(at);
 }
-
-}  // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink) {
   if (text.empty() || CssReader::looksLikeHtml(text)) return -1;

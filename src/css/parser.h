@@ -29,6 +29,12 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet);
 // letter case and may end in spaces.
 int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink sink);
 
+// The text of a selector prelude that names the rule: "}" characters at its
+// start, with the white space around them, are left over from before the
+// rule (an at-rule's block that the reader ended at its first "}") and do not
+// name it, so `} h1` names `h1`.  A "}" after other text stays.
+std::string_view withoutLeftoverBraces(std::string_view prelude);
+
 }  // namespace cssfilter::css
 
 #endif  // CSSFILTER_CSS_PARSER_H_

@@ -28,8 +28,6 @@ namespace prop = css::prop;
 
 namespace {
 
-constexpr std::string_view kUnusableNameChars = "#{}/@\\";
-
 class DeclarationSink {
  public:
   explicit DeclarationSink(css::DeclarationList& list) : list_(list) {}

@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "css/stylesheet.h"
 #include "filter/style_record.h"
 
 namespace cssfilter::exporter {
+
+// The characters a style name may not hold: in a selector they would
+// start an id, a block, a comment, an at-rule or an escape.
+inline constexpr std::string_view kUnusableNameChars = "#{}/@\\";
 
 // Appends to sheet one rule for record: a simple selector named after the
 // style (the name in the ANSI code page, blanks turned into "_") and its

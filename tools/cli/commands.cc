@@ -83,8 +83,8 @@ std::string importFailure(uint16_t status, const ImportText& text, const std::st
   }
 }
 
-// Reads the style sheet at `path` as `encoding` and says how, when it is
-// not plain ASCII.
+}  // namespace
+
 ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const Chatter& chatter) {
   const std::string name = displayName(path);
   const std::vector<uint8_t> file = readInput(path);
@@ -93,6 +93,8 @@ ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const 
   for (const std::string& w : text.warnings) warn(w);
   return text;
 }
+
+namespace {
 
 // Runs VQ_Import on the text and gives the record block's bytes.
 std::vector<uint8_t> importRecords(const ImportText& text, const std::string& name) {

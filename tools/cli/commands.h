@@ -57,6 +57,11 @@ struct DumpArgs {
   bool json = false;
 };
 
+// Reads the style sheet at `path` as `encoding`, as import does, and says on
+// standard error how it was read (unless quiet, or plain ASCII) and what the
+// filter will not see as the file holds it.
+ImportText readStyleSheet(const std::string& path, TextEncoding encoding, const Chatter& chatter);
+
 void runImport(const ImportArgs& args);
 void runExport(const ExportArgs& args);
 void runPack(const PackArgs& args);

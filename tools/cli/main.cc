@@ -17,6 +17,7 @@
 #include "cli/text_encoding.h"
 #include "cli/tool_error.h"
 #include "cssfilter/version.h"
+#include "explain/explain.h"
 
 namespace {
 
@@ -239,6 +240,11 @@ int run(int argc, char** argv) {
   info->add_flag("--json", infoJson, "Show it as JSON");
   info->footer(kFooter);
 
+  cssfilter::explain::ExplainArgs explainArgs;
+  auto* explain = cssfilter::explain::addCommand(app, explainArgs, kFooter);
+  addEncoding(explain, explainArgs.encoding);
+  addQuiet(explain, explainArgs.chatter);
+
   std::vector<std::string> helpTopic;
   auto* help = app.add_subcommand("help", "Show the help of the tool, of a command, or the "
                                           "exit codes (help exit-codes)");
@@ -282,6 +288,7 @@ int run(int argc, char** argv) {
   if (*roundtrip) runRoundtrip(roundtripArgs);
   if (*dump) runDump(dumpArgs);
   if (*info) runInfo(infoJson);
+  if (*explain) cssfilter::explain::runExplain(explainArgs);
   if (*help) writeStdout(helpText(app, helpTopic));
   return kExitOk;
 }
