@@ -4,7 +4,9 @@
 // the words a reader looks for, not the filter's rules, which the tool
 // takes from the library.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -299,6 +301,11 @@ TEST(ExplainCorpus, CountsAgreeWithImport) {
 
 // ---- The HTML page in a headless browser ----------------------------------------
 
+#if defined(_WIN32)
+// The page is the same bytes on both systems; the browser that checks it is
+// Debian's, in the Linux build.
+TEST(ExplainPage, SamplesShowTheirRecordsInABrowser) { GTEST_SKIP() << "no browser here"; }
+#else
 std::string findChromium() {
   for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
     if (::access(path, X_OK) == 0) return path;
@@ -402,6 +409,7 @@ TEST(ExplainPage, SamplesShowTheirRecordsInABrowser) {
       EXPECT_NEAR(px(c["borderTopWidth"]), (*width)["pt"].get<double>() * 4 / 3, 1.0);
   }
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace cssfilter::testing
