@@ -141,10 +141,13 @@ TEST(ParseLength, HugeDigitRunsSaturateInTwips) {
 TEST(ParseLength, NumbersRoundAsTheDecimalConversionDoes) {
   std::mt19937 random(3);
   for (int round = 0; round < 20000; ++round) {
-    std::string digits(1 + random() % 20, '0');
-    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
-    if (random() % 4 != 0) digits.insert(random() % (digits.size() + 1), ".");
-    if (random() % 2 == 0) digits.insert(0, "-");
+    const size_t count = 1 + random() % 20;
+    const size_t dotAt = random() % 4 != 0 ? random() % (count + 1) : count + 1;
+    std::string digits = random() % 2 == 0 ? "-" : "";
+    for (size_t i = 0; i <= count; ++i) {
+      if (i == dotAt) digits += '.';
+      if (i < count) digits += static_cast<char>('0' + random() % 10);
+    }
     double expected = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), expected,
                     std::chars_format::fixed);
