@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 #include "filter/status.h"
 #include "platform/platform.h"
@@ -50,10 +52,47 @@ void clearFixedPart(uint8_t* p) {
   std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
 }
 
+// One staging buffer of the initial capacity, kept between imports: taken
+// from the heap and given back on every call, its pages go back to the
+// system whenever the heap trims its top, and the next import faults them
+// in again.  A second writer at the same time takes a buffer of its own.
+// Never destroyed, so that an import from a host's static destructor still
+// finds it working; the buffer kept lives until the process ends.
+struct SpareStaging {
+  std::mutex lock;
+  uint8_t* buffer = nullptr;
+};
+
+SpareStaging& spareStaging() {
+  static SpareStaging* const spare = new SpareStaging;
+  return *spare;
+}
+
+uint8_t* takeInitialStaging() {
+  SpareStaging& spare = spareStaging();
+  {
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.buffer != nullptr) return std::exchange(spare.buffer, nullptr);
+  }
+  return new uint8_t[RecordBlockWriter::kInitialStagingCapacity];
+}
+
 }  // namespace
 
+void RecordBlockWriter::StagingRelease::operator()(uint8_t* buffer) const {
+  if (spare) {
+    SpareStaging& kept = spareStaging();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.buffer == nullptr) {
+      kept.buffer = buffer;
+      return;
+    }
+  }
+  delete[] buffer;
+}
+
 RecordBlockWriter::RecordBlockWriter()
-    : staging_(new uint8_t[kInitialStagingCapacity]) {
+    : staging_(takeInitialStaging(), StagingRelease{true}) {
   format::ByteWriter header(header_.data(), header_.size());
   header.putU32(blk::kTotalSize, totalSize_);
   header.putU32(blk::kHeaderSize, static_cast<uint32_t>(blk::kHeaderLength));
@@ -93,7 +132,7 @@ void RecordBlockWriter::makeRoom(size_t n) {
   if (used_ + n > capacity_) {
     // A single record larger than the buffer: grow to exactly what it needs.
     const size_t newCapacity = used_ + n;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[newCapacity]);
+    std::unique_ptr<uint8_t[], StagingRelease> grown(new uint8_t[newCapacity], StagingRelease{});
     if (used_ != 0) std::memcpy(grown.get(), staging_.get(), used_);
     staging_ = std::move(grown);
     capacity_ = newCapacity;
