@@ -86,8 +86,12 @@ TEST(ArenaChunks, AChunkGivenBackServesTheNextLargeEnoughRequest) {
 // request as before, so that it touches the pages the earlier one touched
 // and no others.
 TEST(ArenaChunks, ARepeatedSequenceOfRequestsGetsTheSameChunksInOrder) {
-  // Sizes that no arena chunk has, small enough for the cache to keep all.
-  constexpr size_t kSizes[] = {300000, 300000, 200000, 300000, 300000};
+  // Larger than any chunk the tests before leave in the cache, and
+  // together small enough for the cache to keep all three (it drops the
+  // smaller chunks it holds to make room).  Two of one size, whose order
+  // is the point, and a smaller one between them.
+  constexpr size_t kSizes[] = {kLargeChunk + 200000, kLargeChunk + 100000, kLargeChunk + 200000};
+  static_assert(kLargeChunk * 3 + 500000 <= arena_chunks::kMostBytesKept);
   std::vector<arena_chunks::Chunk> first;
   for (const size_t size : kSizes) first.push_back(arena_chunks::take(size));
   for (auto it = first.rbegin(); it != first.rend(); ++it) arena_chunks::give(*it);
