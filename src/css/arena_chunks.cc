@@ -13,9 +13,14 @@ void release(Chunk chunk) noexcept { ::operator delete(chunk.data); }
 class ChunkCache {
  public:
   bool take(size_t bytes, Chunk& out) {
+    // Among chunks of the best size, the one given back last: an arena
+    // gives its chunks back last filled first, so an import that repeats
+    // the one before takes each chunk for the same part of its model again,
+    // and touches no page of a chunk that the earlier import left unused
+    // (a page touched for the first time costs a fault).
     size_t best = count_;
     for (size_t i = 0; i < count_; ++i) {
-      if (kept_[i].size >= bytes && (best == count_ || kept_[i].size < kept_[best].size)) best = i;
+      if (kept_[i].size >= bytes && (best == count_ || kept_[i].size <= kept_[best].size)) best = i;
     }
     if (best == count_) return false;
     out = kept_[best];

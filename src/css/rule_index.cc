@@ -45,7 +45,7 @@ uint32_t RuleIndex::find(std::string_view name, uint32_t hash) const {
 }
 
 void RuleIndex::grow() {
-  std::vector<Slot> old = std::move(slots_);
+  std::pmr::vector<Slot> old(std::move(slots_), slots_.get_allocator());
   slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{0, kNone});
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -10,6 +10,7 @@
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
 #include <cstdint>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace cssfilter::css {
 
 class RuleIndex {
  public:
+  RuleIndex() = default;
+  // An index whose arrays take their memory from memory, which must
+  // outlive it.
+  explicit RuleIndex(std::pmr::memory_resource* memory)
+      : slots_(memory), names_(memory), links_(memory) {}
+
   // Records that rule carries name and gives the name's number.  Rules are
   // added in ascending order; a rule that carries the same name twice is
   // recorded once.
@@ -88,9 +95,9 @@ class RuleIndex {
   uint32_t find(std::string_view name, uint32_t hash) const;
   void grow();
 
-  std::vector<Slot> slots_;  // size is zero or a power of two, at most half full
-  std::vector<Name> names_;
-  std::vector<Link> links_;
+  std::pmr::vector<Slot> slots_;  // size is zero or a power of two, at most half full
+  std::pmr::vector<Name> names_;
+  std::pmr::vector<Link> links_;
 };
 
 }  // namespace cssfilter::css

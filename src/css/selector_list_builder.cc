@@ -18,6 +18,7 @@ struct BlockMarks {
   unsigned dots;
   unsigned hashes;
   unsigned spaces;
+  unsigned combinators;  // ">" and "+"
   unsigned controls;
 };
 
@@ -36,8 +37,11 @@ BlockMarks marksOf(const char* p, size_t n) {
   // Zero lanes past n are masked off below.
   const __m128i v = n < 16 ? loadShort(p, n) : simd::load(p);
   const unsigned valid = n < 16 ? (1u << n) - 1 : 0xFFFFu;
-  return BlockMarks{simd::mask(simd::eq(v, ',')) & valid, simd::mask(simd::eq(v, '.')) & valid,
-                    simd::mask(simd::eq(v, '#')) & valid, simd::mask(simd::eq(v, ' ')) & valid,
+  return BlockMarks{simd::mask(simd::eq(v, ',')) & valid,
+                    simd::mask(simd::eq(v, '.')) & valid,
+                    simd::mask(simd::eq(v, '#')) & valid,
+                    simd::mask(simd::eq(v, ' ')) & valid,
+                    simd::mask(_mm_or_si128(simd::eq(v, '>'), simd::eq(v, '+'))) & valid,
                     simd::mask(simd::control(v)) & valid};
 #else
   BlockMarks m{};
@@ -48,10 +52,36 @@ BlockMarks marksOf(const char* p, size_t n) {
     if (c == '.') m.dots |= bit;
     if (c == '#') m.hashes |= bit;
     if (c == ' ') m.spaces |= bit;
+    if (c == '>' || c == '+') m.combinators |= bit;
     if (isCssControl(c)) m.controls |= bit;
   }
   return m;
 #endif
+}
+
+// The spaces of a block that normalising removes whatever else the piece
+// holds: one followed by a space or a combinator, or preceded by a
+// combinator.  carrySpace and carryCombinator tell what the last byte of the
+// block before was; a pair across the boundary is marked at this block's
+// first byte, which belongs to the same piece (a comma is neither).
+unsigned collapsingSpaces(const BlockMarks& m, bool carrySpace, bool carryCombinator) {
+  const unsigned next = (m.spaces | m.combinators) >> 1;
+  const unsigned previous = (m.combinators << 1) | (carryCombinator ? 1u : 0u);
+  const unsigned across = carrySpace ? (m.spaces | m.combinators) & 1u : 0u;
+  return (m.spaces & (next | previous)) | across;
+}
+
+// The piece with its spaces trimmed at both ends, as normalise gives a
+// piece in which no space is to be collapsed or removed.
+std::string_view trimmed(std::string_view piece, size_t& dot, size_t& hash) {
+  if (piece.size() < 2) return piece;
+  size_t first = 0;
+  size_t last = piece.size();
+  while (first < last && piece[first] == ' ') ++first;
+  while (last > first && piece[last - 1] == ' ') --last;
+  if (dot != std::string_view::npos) dot -= first;
+  if (hash != std::string_view::npos) hash -= first;
+  return piece.substr(first, last - first);
 }
 
 }  // namespace
@@ -86,7 +116,10 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece, size_t& 
   // byte before it or the byte after it is ">" or "+", and then it goes.
   // So the words are copied a word at a time, and only the runs are looked
   // at.
-  if (normalised_.size() < trimmed.size()) normalised_.resize(trimmed.size());
+  // Words are copied eight bytes a step, a whole step stored even where a
+  // word ends inside it: the output needs that much room past its end.
+  constexpr size_t kStep = 8;
+  if (normalised_.size() < trimmed.size() + kStep) normalised_.resize(trimmed.size() + kStep);
   const auto isCombinator = [](char c) { return c == '>' || c == '+'; };
   const char* const in = trimmed.data();
   const size_t n = trimmed.size();
@@ -97,6 +130,20 @@ std::string_view SelectorListBuilder::normalise(std::string_view piece, size_t& 
   const size_t hashAt = hash;
   for (size_t i = 0; i < n;) {
     const size_t word = i;
+    // Eight bytes at a time while they lie in the piece: the lowest zero
+    // byte of the word xor spaces (the lowest byte the test marks) is the
+    // first space.
+    while (i + kStep <= n) {
+      uint64_t w;
+      std::memcpy(&w, in + i, kStep);
+      std::memcpy(out, &w, kStep);
+      const uint64_t x = w ^ 0x2020202020202020ull;
+      const uint64_t spaces = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      const size_t kept = spaces == 0 ? kStep : static_cast<size_t>(std::countr_zero(spaces)) / 8;
+      out += kept;
+      i += kept;
+      if (kept != kStep) break;
+    }
     while (i < n && in[i] != ' ') *out++ = in[i++];
     // A mark is always kept, and only spaces before it were removed.
     if (dotAt >= word && dotAt < i) dot = dotAt - removed;
@@ -142,15 +189,29 @@ bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& li
   size_t dot = kNone;
   size_t hash = kNone;
   bool space = false;
+  // Whether the piece has a space that normalising collapses or removes;
+  // most pieces have single spaces between words ("ul li a") and are then
+  // only trimmed, with no copy.  Marked conservatively at the piece's ends,
+  // where such spaces are trimmed anyway.
+  bool collapse = false;
+  bool carrySpace = false;
+  bool carryCombinator = false;
   const auto emit = [&](size_t end) {
     std::string_view piece(b + start, end - start);
     if (piece.empty()) return;
-    if (space) piece = normalise(piece, dot, hash);
+    if (collapse) {
+      piece = normalise(piece, dot, hash);
+    } else if (space) {
+      piece = trimmed(piece, dot, hash);
+    }
     list.push_back(selectorFromPiece(piece, dot, hash, memory));
   };
   for (size_t base = 0; base < n; base += kBlock) {
     BlockMarks m = marksOf(b + base, std::min(kBlock, n - base));
     if (m.controls != 0) return false;
+    const unsigned collapsing = collapsingSpaces(m, carrySpace, carryCombinator);
+    carrySpace = (m.spaces >> (kBlock - 1) & 1u) != 0;
+    carryCombinator = (m.combinators >> (kBlock - 1) & 1u) != 0;
     // Bits of this block that belong to the current piece: a piece that
     // ends in this block hands the bits after its comma to the next one.
     unsigned own = 0xFFFFu;
@@ -162,12 +223,14 @@ bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& li
       if (hash == kNone && (m.hashes & inPiece) != 0)
         hash = base + static_cast<size_t>(std::countr_zero(m.hashes & inPiece)) - start;
       space |= (m.spaces & inPiece) != 0;
+      collapse |= (collapsing & inPiece) != 0;
       if (comma == 0) break;
       const size_t at = base + static_cast<size_t>(std::countr_zero(comma));
       emit(at);
       start = at + 1;
       dot = hash = kNone;
       space = false;
+      collapse = false;
       own = ~(comma | (comma - 1));
       m.commas &= m.commas - 1;
     }

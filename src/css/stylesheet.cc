@@ -61,6 +61,7 @@ void Stylesheet::fileNewSelectors() const {
   // ahead.  The batch may repeat names, so this may reserve a little more
   // than it needs.
   rulesByName_.reserve(rulesByName_.size() + newSelectors_.size());
+  selectorNumbers_.reserve(selectorNumbers_.size() + newSelectors_.size());
   // Far enough ahead for a fetch from memory to land before its add().
   constexpr size_t kAhead = 8;
   const size_t n = newSelectors_.size();

@@ -10,7 +10,11 @@
 //
 // The style sheet also owns the arena in which the parser builds its rules,
 // selectors and declarations (see model_memory.h); rules built elsewhere
-// come from the heap and are owned the same way.
+// come from the heap and are owned the same way.  The tables that grow with
+// the sheet (the rules, the name index, the batch of new selectors) take
+// their memory from the arena as well: its chunks stay mapped from one
+// import to the next, where heap blocks of that size are given back to the
+// system at the end of a call and faulted in afresh by the next one.
 //
 // The index takes the selectors of added rules in batches: addRule() notes
 // each selector's text and hash, and the first query after it files them
@@ -51,7 +55,7 @@ class Stylesheet {
   // style sheet does not grow its tables step by step.  Only a hint.
   void reserve(size_t rules);
 
-  const std::vector<Owned<Rule>>& rules() const { return rules_; }
+  const std::pmr::vector<Owned<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
 
   // The resolved style of name, built on first request and cached.  The
@@ -95,7 +99,7 @@ class Stylesheet {
  private:
   // Declared first, so that it is released after every object built in it.
   ModelArena arena_;
-  std::vector<Owned<Rule>> rules_;
+  std::pmr::vector<Owned<Rule>> rules_{&arena_};
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
   Owned<ResolvedStyle> resolve(std::string_view name, uint32_t number);
@@ -118,9 +122,9 @@ class Stylesheet {
 
   // Views the selector texts, which live as long as their rules.  Written
   // by queries (see above), hence mutable.
-  mutable RuleIndex rulesByName_;
+  mutable RuleIndex rulesByName_{&arena_};
   mutable std::vector<uint32_t> selectorNumbers_;
-  mutable std::vector<NewSelector> newSelectors_;
+  mutable std::pmr::vector<NewSelector> newSelectors_{&arena_};
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.

@@ -20,6 +20,9 @@ inline constexpr int kValueCount = 173;
 // sensitive ("Bold" is 0, "bold" is 25); nothing is trimmed or unquoted.
 ValueId valueIdOf(const char* text);
 ValueId valueIdOf(std::string_view text);
+// The same with ASCII letters in any case ("Bold" is 25 too): the id that
+// valueIdOf gives the lower-cased text, without a lower-cased copy.
+ValueId valueIdOfAnyCase(std::string_view text);
 
 // The keyword text of an id, or null.
 const char* valueNameOf(ValueId id);

@@ -122,7 +122,7 @@ void convertDecoration(StyleConversion& conv) {
   if (text.empty()) return;
   auto fixed = conv.fixedPart();
   // Pieces apply in order, so a later one overrides an earlier one.
-  for (std::string_view piece : values::splitTokens(text, " ")) {
+  values::forEachToken(text, " ", [&](std::string_view piece) {
     switch (css::valueIdOf(piece)) {
       case val::kUnderline:
         fixed.putU8(rec::kUnderline, 1);
@@ -140,7 +140,7 @@ void convertDecoration(StyleConversion& conv) {
       default:
         break;  // "overline" and "blink" have no host form
     }
-  }
+  });
 }
 
 // Parses the colour of id into alpha (emptied first) and stores it at

@@ -11,10 +11,10 @@
 // ever reach the block, the open one always lies wholly in staging.
 #include "import/record_block_writer.h"
 
-#include <atomic>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "filter/status.h"
 #include "platform/platform.h"
@@ -52,27 +52,47 @@ void clearFixedPart(uint8_t* p) {
   std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
 }
 
-// The staging buffer of a finished writer, kept for the next one: an import
-// then takes no 64000-byte allocation of its own, which costs a small
-// import more than its parse.  One buffer of the first capacity is kept for
-// the whole process (a buffer grown for a large record is freed); writers
-// on other threads at the same time allocate their own.  Its bytes are old,
-// but a writer reads no staged byte before writing it.
-std::atomic<uint8_t*> gKeptStaging{nullptr};
+// One staging buffer of the initial capacity, kept between imports: taken
+// from the heap and given back on every call, its pages go back to the
+// system whenever the heap trims its top, and the next import faults them
+// in again.  A second writer at the same time takes a buffer of its own.
+// Never destroyed, so that an import from a host's static destructor still
+// finds it working; the buffer kept lives until the process ends.
+struct SpareStaging {
+  std::mutex lock;
+  uint8_t* buffer = nullptr;
+};
 
-std::unique_ptr<uint8_t[]> takeStaging() {
-  if (uint8_t* kept = gKeptStaging.exchange(nullptr, std::memory_order_acquire))
-    return std::unique_ptr<uint8_t[]>(kept);
-  return std::unique_ptr<uint8_t[]>(new uint8_t[RecordBlockWriter::kInitialStagingCapacity]);
+SpareStaging& spareStaging() {
+  static SpareStaging* const spare = new SpareStaging;
+  return *spare;
 }
 
-void keepStaging(std::unique_ptr<uint8_t[]> staging) {
-  delete[] gKeptStaging.exchange(staging.release(), std::memory_order_acq_rel);
+uint8_t* takeInitialStaging() {
+  SpareStaging& spare = spareStaging();
+  {
+    std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.buffer != nullptr) return std::exchange(spare.buffer, nullptr);
+  }
+  return new uint8_t[RecordBlockWriter::kInitialStagingCapacity];
 }
 
 }  // namespace
 
-RecordBlockWriter::RecordBlockWriter() : staging_(takeStaging()) {
+void RecordBlockWriter::StagingRelease::operator()(uint8_t* buffer) const {
+  if (spare) {
+    SpareStaging& kept = spareStaging();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.buffer == nullptr) {
+      kept.buffer = buffer;
+      return;
+    }
+  }
+  delete[] buffer;
+}
+
+RecordBlockWriter::RecordBlockWriter()
+    : staging_(takeInitialStaging(), StagingRelease{true}) {
   format::ByteWriter header(header_.data(), header_.size());
   header.putU32(blk::kTotalSize, totalSize_);
   header.putU32(blk::kHeaderSize, static_cast<uint32_t>(blk::kHeaderLength));
@@ -81,7 +101,6 @@ RecordBlockWriter::RecordBlockWriter() : staging_(takeStaging()) {
 
 RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
-  if (staging_ && capacity_ == kInitialStagingCapacity) keepStaging(std::move(staging_));
 }
 
 void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
@@ -113,7 +132,7 @@ void RecordBlockWriter::makeRoom(size_t n) {
   if (used_ + n > capacity_) {
     // A single record larger than the buffer: grow to exactly what it needs.
     const size_t newCapacity = used_ + n;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[newCapacity]);
+    std::unique_ptr<uint8_t[], StagingRelease> grown(new uint8_t[newCapacity], StagingRelease{});
     if (used_ != 0) std::memcpy(grown.get(), staging_.get(), used_);
     staging_ = std::move(grown);
     capacity_ = newCapacity;

@@ -3,7 +3,8 @@
 //
 // Records are built one at a time in a staging buffer (64000 bytes to begin
 // with) and moved to the global block in batches, so that the block is
-// reallocated once per batch rather than once per record.  The block's
+// reallocated once per batch rather than once per record.  The process
+// keeps one staging buffer between imports.  The block's
 // header is written last.  The bytes of the finished block do not depend on
 // where the batch boundaries fell.
 //
@@ -108,7 +109,13 @@ class RecordBlockWriter {
   uint32_t totalSize_ = format::record_block::kHeaderLength;
   uint32_t recordCount_ = 0;
 
-  std::unique_ptr<uint8_t[]> staging_;
+  // A buffer of the initial capacity goes back to the spare kept for the
+  // next writer (see the .cc); a grown one goes back to the heap.
+  struct StagingRelease {
+    bool spare = false;
+    void operator()(uint8_t* buffer) const;
+  };
+  std::unique_ptr<uint8_t[], StagingRelease> staging_;
   size_t capacity_ = kInitialStagingCapacity;
   size_t used_ = 0;
   size_t recordStart_ = 0;   // offset of the open record in staging_

@@ -90,8 +90,15 @@ int32_t parseColor(std::string_view text, std::string& alpha) {
   std::string_view inside = text.substr(open + 1);
   if (close != std::string_view::npos && close > open) inside = text.substr(open + 1, close - open - 1);
 
-  std::vector<std::string_view> tokens = splitTokens(inside, ", ");
-  if (tokens.size() != (isRgba ? 4u : 3u)) return kNoColor;
+  // The components, counted past the four kept: a colour with more has
+  // no value.
+  std::string_view tokens[4];
+  size_t count = 0;
+  forEachToken(inside, ", ", [&](std::string_view token) {
+    if (count < 4) tokens[count] = token;
+    ++count;
+  });
+  if (count != (isRgba ? 4u : 3u)) return kNoColor;
   uint32_t channels[3];
   for (size_t i = 0; i < 3; ++i) {
     std::optional<uint8_t> channel = parseColorComponent(tokens[i]);
@@ -125,15 +132,7 @@ std::optional<uint8_t> parseColorComponent(std::string_view text) {
 
 std::vector<std::string_view> splitTokens(std::string_view text, std::string_view delimiters) {
   std::vector<std::string_view> tokens;
-  size_t i = 0;
-  while (i < text.size()) {
-    i = text.find_first_not_of(delimiters, i);
-    if (i == std::string_view::npos) break;
-    size_t end = text.find_first_of(delimiters, i);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.push_back(text.substr(i, end - i));
-    i = end;
-  }
+  forEachToken(text, delimiters, [&](std::string_view token) { tokens.push_back(token); });
   return tokens;
 }
 

@@ -28,6 +28,21 @@ std::optional<uint8_t> parseColorComponent(std::string_view text);
 // Every maximal run of characters not in delimiters, in order.
 std::vector<std::string_view> splitTokens(std::string_view text, std::string_view delimiters);
 
+// The same runs handed to f one by one, for callers that look at each run
+// once and need no list of them.
+template <typename F>
+void forEachToken(std::string_view text, std::string_view delimiters, F&& f) {
+  size_t i = 0;
+  while (i < text.size()) {
+    i = text.find_first_not_of(delimiters, i);
+    if (i == std::string_view::npos) break;
+    size_t end = text.find_first_of(delimiters, i);
+    if (end == std::string_view::npos) end = text.size();
+    f(text.substr(i, end - i));
+    i = end;
+  }
+}
+
 // The "#rrggbb" text of a lower-case colour name (147 keywords and 26 system
 // colours read when the library loaded), or null.
 const std::string* colorNameText(std::string_view lowerCaseName);

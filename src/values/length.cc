@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "values/ascii.h"
@@ -55,8 +56,44 @@ int32_t truncateToInt32(double x) {
 
 // The leading decimal number of text, as atof reads it ("1.2.3" gives 1.2,
 // "." gives 0), independent of the C locale the host may have set.
+// The number of the plain form "[-]digits[.digits]" with at most 15 digits,
+// into value; false for any other text.  Such a number is an integer below
+// 2^53 divided by a power of ten below 10^23, both exact doubles, so the one
+// division rounds the exact quotient once, as from_chars rounds the decimal
+// text: the two give the same double.  Most lengths ("12px", "0.5em") are
+// of this form and need no general conversion.
+bool plainDecimal(std::string_view text, double& value) {
+  constexpr size_t kMostDigits = 15;
+  constexpr std::array<double, kMostDigits + 1> kPowersOfTen = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  uint64_t digits = 0;
+  size_t count = 0;
+  size_t fraction = 0;
+  bool dot = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (isAsciiDigit(c)) {
+      if (++count > kMostDigits) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (dot) ++fraction;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 double leadingNumber(std::string_view text) {
   double value = 0;
+  if (plainDecimal(text, value)) return value;
   const std::errc ec =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec;
   if (ec == std::errc::result_out_of_range) {
@@ -73,9 +110,8 @@ double leadingNumber(std::string_view text) {
   return ec == std::errc() ? value : 0.0;
 }
 
-}  // namespace
-
-bool isLength(std::string_view text) {
+template <bool kAnyCase>
+bool isLengthOf(std::string_view text) {
   if (text.empty()) return false;
   char first = text.front();
   if (!isDigitOrDot(first) && first != '-') return false;
@@ -86,6 +122,10 @@ bool isLength(std::string_view text) {
   char a = text[i++];
   if (i == text.size()) return false;
   char b = text[i];
+  if (kAnyCase) {
+    a = asciiLower(a);
+    b = asciiLower(b);
+  }
   switch (a) {
     case 'c':
     case 'e':
@@ -99,6 +139,11 @@ bool isLength(std::string_view text) {
       return false;
   }
 }
+
+}  // namespace
+
+bool isLength(std::string_view text) { return isLengthOf<false>(text); }
+bool isLengthAnyCase(std::string_view text) { return isLengthOf<true>(text); }
 
 bool isDigits(std::string_view text) {
   for (char c : text) {

@@ -32,6 +32,9 @@ struct LengthValue {
 // A number followed by a unit the validation knows ("12pt", "-1.5em", "50%";
 // "12pxx" too, since only two unit letters are looked at).  Case sensitive.
 bool isLength(std::string_view text);
+// The same with the unit letters in any case: what isLength gives the
+// lower-cased text.
+bool isLengthAnyCase(std::string_view text);
 // Every character a decimal digit; the empty text counts.
 bool isDigits(std::string_view text);
 // Optional "-" then one or more digits.

@@ -251,14 +251,15 @@ bool isValidValue(css::PropertyId id, std::string_view value) {
   if (rule.tests & kNonEmpty) return !value.empty();
   if (rule.tests == kNever && rule.keywords.empty()) return false;
 
-  LowerCopy lower(value);
-  std::string_view text = lower.view();
-  if (!rule.keywords.empty() && rule.keywords.contains(css::valueIdOf(text))) return true;
-  if ((rule.tests & kLength) && isLength(text)) return true;
-  if ((rule.tests & kColor) && isColor(text)) return true;
-  if ((rule.tests & kDigits) && isDigits(text)) return true;
-  if ((rule.tests & kInteger) && isInteger(text)) return true;
-  if ((rule.tests & kNumber) && isNumber(text)) return true;
+  // Each test takes the value as if lower-cased; only the colour test
+  // needs the copy.  Keywords and unit letters are compared without regard
+  // to case, and the number tests accept no letter in either case.
+  if (!rule.keywords.empty() && rule.keywords.contains(css::valueIdOfAnyCase(value))) return true;
+  if ((rule.tests & kLength) && isLengthAnyCase(value)) return true;
+  if ((rule.tests & kColor) && isColor(LowerCopy(value).view())) return true;
+  if ((rule.tests & kDigits) && isDigits(value)) return true;
+  if ((rule.tests & kInteger) && isInteger(value)) return true;
+  if ((rule.tests & kNumber) && isNumber(value)) return true;
   return false;
 }
 

@@ -81,6 +81,26 @@ TEST(ArenaChunks, AChunkGivenBackServesTheNextLargeEnoughRequest) {
   arena_chunks::give(again);
 }
 
+// An arena gives its chunks back last filled first; the next arena that
+// asks for the same sizes in the same order gets each chunk for the same
+// request as before, so that it touches the pages the earlier one touched
+// and no others.
+TEST(ArenaChunks, ARepeatedSequenceOfRequestsGetsTheSameChunksInOrder) {
+  // Larger than any chunk the tests before leave in the cache, and
+  // together small enough for the cache to keep all three (it drops the
+  // smaller chunks it holds to make room).  Two of one size, whose order
+  // is the point, and a smaller one between them.
+  constexpr size_t kSizes[] = {kLargeChunk + 200000, kLargeChunk + 100000, kLargeChunk + 200000};
+  static_assert(kLargeChunk * 3 + 500000 <= arena_chunks::kMostBytesKept);
+  std::vector<arena_chunks::Chunk> first;
+  for (const size_t size : kSizes) first.push_back(arena_chunks::take(size));
+  for (auto it = first.rbegin(); it != first.rend(); ++it) arena_chunks::give(*it);
+  std::vector<arena_chunks::Chunk> again;
+  for (const size_t size : kSizes) again.push_back(arena_chunks::take(size));
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i].data, first[i].data) << i;
+  for (auto it = again.rbegin(); it != again.rend(); ++it) arena_chunks::give(*it);
+}
+
 TEST(ArenaChunks, ChunksMoveSafelyBetweenThreads) {
   // Many threads take and give at once (run under the thread sanitizer in
   // CI); a chunk is never handed to two takers at the same time.

@@ -320,8 +320,8 @@ TEST(IsValidValue, IdsOutsideTheRegistryAcceptNothing) {
 
 // Keywords are matched in any letter case, whatever the value's length:
 // short values, values of a few eight-byte steps and values too long for
-// the stack copy are lowered alike.  The length test also reads the
-// lowered text, so its units count in capitals too.
+// the stack copy are lowered alike.  The length test takes its unit letters
+// in any case too; the number tests accept no letter in either case.
 TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
   struct Case {
     css::PropertyId id;
@@ -340,6 +340,8 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
       {p::kColor, "LightGoldenRodYellov", false}, {p::kWidth, "12PX", true},
       {p::kWidth, longLength, true},
       {p::kWidth, std::string(300, '1') + "QX", false},
+      {p::kZIndex, "AUTO", true},                {p::kZIndex, "1E", false},
+      {p::kOrphans, "2", true},                  {p::kOpacity, "0.5E", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isValidValue(c.id, c.value), c.valid) << c.value;
 }

@@ -1,8 +1,11 @@
 // Lengths, numbers, units, keyword sizes, rounding and twips.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "values/length.h"
@@ -129,6 +132,29 @@ TEST(ParseLength, HugeDigitRunsSaturateInTwips) {
   LengthValue tiny = parseLength("0." + std::string(400, '0') + "1pt");
   EXPECT_EQ(tiny.unit, Unit::kPt);
   EXPECT_EQ(toTwips(tiny.number, tiny.unit), 0);
+}
+
+// The number of a length is the double that the correctly rounded decimal
+// conversion gives, bit for bit, for the short plain numbers as for the
+// long ones: random digit runs of 1 to 20 digits around a dot, signed or
+// not, each compared with from_chars on the same digits.
+TEST(ParseLength, NumbersRoundAsTheDecimalConversionDoes) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 20000; ++round) {
+    const size_t count = 1 + random() % 20;
+    const size_t dotAt = random() % 4 != 0 ? random() % (count + 1) : count + 1;
+    std::string digits = random() % 2 == 0 ? "-" : "";
+    for (size_t i = 0; i <= count; ++i) {
+      if (i == dotAt) digits += '.';
+      if (i < count) digits += static_cast<char>('0' + random() % 10);
+    }
+    double expected = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected,
+                    std::chars_format::fixed);
+    const LengthValue length = parseLength(digits + "pt");
+    ASSERT_EQ(length.unit, Unit::kPt) << digits;
+    ASSERT_EQ(std::bit_cast<uint64_t>(length.number), std::bit_cast<uint64_t>(expected)) << digits;
+  }
 }
 
 TEST(KeywordSizes, FontSizeStepAndBorderWidth) {
