@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace cssfilter::css {
 
@@ -113,23 +114,68 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   return style;
 }
 
+namespace {
+
+// Sets the entry of id in entries, which stay ordered by id, to value.
+void putEntry(std::vector<ResolvedStyle::Entry>& entries, PropertyId id, std::string_view value) {
+  // A style holds a handful of properties and never more than one per id,
+  // so the insertion is cheap.
+  auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                             [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
+  if (it != entries.end() && it->first == id)
+    it->second = value;
+  else
+    entries.insert(it, ResolvedStyle::Entry(id, value));
+}
+
+// Merges the declarations of rule into entries, in declaration order.
+void putDeclarations(std::vector<ResolvedStyle::Entry>& entries, const Rule& rule) {
+  for (const auto& decl : rule.declarations()) {
+    if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
+    putEntry(entries, decl->id(), decl->value());
+  }
+}
+
+}  // namespace
+
+std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t index) {
+  if (sharedRuleMerged_.size() <= index) {
+    sharedRuleMerged_.resize(rules_.size(), false);
+    sharedRuleEntries_.resize(rules_.size());
+  }
+  if (!sharedRuleMerged_[index]) {
+    std::vector<ResolvedStyle::Entry>& entries = ruleScratch_;
+    entries.clear();
+    putDeclarations(entries, *rules_[index]);
+    // An exact copy in the arena: at most one entry per property.
+    auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
+        entries.size() * sizeof(ResolvedStyle::Entry), alignof(ResolvedStyle::Entry)));
+    std::uninitialized_copy(entries.begin(), entries.end(), copy);
+    sharedRuleEntries_[index] = {copy, entries.size()};
+    sharedRuleMerged_[index] = true;
+  }
+  return sharedRuleEntries_[index];
+}
+
 const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   // Last declaration of each property wins, in rule then declaration order.
-  // Entries stay sorted by id as they are merged; a style holds a handful
-  // of properties and never more than one per id, so the insertion is cheap.
-  // The merge runs in a scratch list that keeps its capacity from style to
-  // style.
+  // A shared rule gives its own merge instead of its declarations: the
+  // later of two declarations of one property wins within the rule either
+  // way, and the result is the same.  The merge runs in a scratch list that
+  // keeps its capacity from style to style.
   std::vector<ResolvedStyle::Entry>& entries = scratchEntries_;
   entries.clear();
   rulesByName_.forEachRule(number, [&](uint32_t index) {
-    for (const auto& decl : rules_[index]->declarations()) {
-      if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
-      auto it = std::lower_bound(entries.begin(), entries.end(), decl->id(),
-                                 [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
-      if (it != entries.end() && it->first == decl->id())
-        it->second = decl->value();
-      else
-        entries.insert(it, ResolvedStyle::Entry(decl->id(), decl->value()));
+    const Rule& rule = *rules_[index];
+    if (!isShared(rule)) {
+      putDeclarations(entries, rule);
+      return;
+    }
+    const std::span<const ResolvedStyle::Entry> own = entriesOfSharedRule(index);
+    if (entries.empty()) {
+      entries.assign(own.begin(), own.end());
+    } else {
+      for (const ResolvedStyle::Entry& e : own) putEntry(entries, e.first, e.second);
     }
   });
   return entries;

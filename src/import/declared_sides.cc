@@ -1,0 +1,85 @@
+#include "import/declared_sides.h"
+
+
+namespace cssfilter::import {
+
+namespace prop = css::prop;
+
+void DeclaredMargins::apply(css::PropertyId id, std::string_view text) {
+  int side;
+  switch (id) {
+    case prop::kMargin: side = -1; break;
+    case prop::kMarginLeft: side = 0; break;
+    case prop::kMarginTop: side = 1; break;
+    case prop::kMarginRight: side = 2; break;
+    case prop::kMarginBottom: side = 3; break;
+    default: return;
+  }
+  const values::LengthValue length = values::parseLength(text);
+  const Side value{length.number, length.unit};
+  if (side < 0) {
+    sides.fill(value);
+    given = (1u << kSideCount) - 1;
+  } else {
+    sides[static_cast<size_t>(side)] = value;
+    given |= 1u << side;
+  }
+}
+
+void DeclaredMargins::applyLater(const DeclaredMargins& later) {
+  for (size_t side = 0; side < kSideCount; ++side) {
+    if (later.given & (1u << side)) sides[side] = later.sides[side];
+  }
+  given |= later.given;
+}
+
+void DeclaredSides::apply(css::PropertyId id, std::string_view text) {
+  // The three groups are ranges of ids; most declarations are in none.
+  if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
+    borders.apply(id, text);
+  } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
+    margins.apply(id, text);
+  } else if (id >= prop::kPadding && id <= prop::kPaddingTop) {
+    padding.apply(id, text);
+  }
+}
+
+void DeclaredSides::applyLater(const DeclaredSides& later) {
+  borders.applyLater(later.borders);
+  padding.applyLater(later.padding);
+  margins.applyLater(later.margins);
+}
+
+DeclaredSides DeclaredSides::of(const css::Rule& rule) {
+  DeclaredSides sides;
+  for (const auto& decl : rule.declarations()) {
+    if (decl) sides.apply(decl->id(), decl->value());
+  }
+  return sides;
+}
+
+const DeclaredSides& SharedRuleSides::of(uint32_t rule) {
+  if (byRule_.size() <= rule) byRule_.resize(sheet_.rules().size());
+  if (!byRule_[rule])
+    byRule_[rule] = std::make_unique<DeclaredSides>(DeclaredSides::of(*sheet_.rules()[rule]));
+  return *byRule_[rule];
+}
+
+DeclaredSides declaredSidesOf(const css::Stylesheet& sheet, uint32_t number,
+                              SharedRuleSides& shared) {
+  DeclaredSides sides;
+  if (number == css::Stylesheet::kNoName) return sides;
+  sheet.forEachRuleOf(number, [&](uint32_t index) {
+    const css::Rule& rule = *sheet.rules()[index];
+    if (!css::Stylesheet::isShared(rule)) {
+      for (const auto& decl : rule.declarations()) {
+        if (decl) sides.apply(decl->id(), decl->value());
+      }
+    } else {
+      sides.applyLater(shared.of(index));
+    }
+  });
+  return sides;
+}
+
+}  // namespace cssfilter::import
