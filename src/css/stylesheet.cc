@@ -130,9 +130,9 @@ void putEntry(std::vector<ResolvedStyle::Entry>& entries, PropertyId id, std::st
 
 // Merges the declarations of rule into entries, in declaration order.
 void putDeclarations(std::vector<ResolvedStyle::Entry>& entries, const Rule& rule) {
-  for (const auto& decl : rule.declarations()) {
-    if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
-    putEntry(entries, decl->id(), decl->value());
+  for (const DeclarationRef decl : rule.declarations()) {
+    if (decl.id() < 0 || decl.id() >= kPropertyCount) continue;
+    putEntry(entries, decl.id(), decl.value());
   }
 }
 
@@ -181,15 +181,15 @@ const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   return entries;
 }
 
-void Stylesheet::declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const {
+void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {
   out.clear();
   nameIndex().forEachRule(number, [&](uint32_t index) {
-    for (const auto& decl : rules_[index]->declarations()) out.push_back(decl.get());
+    for (const DeclarationRef decl : rules_[index]->declarations()) out.push_back(decl);
   });
 }
 
-std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
-  std::vector<const Declaration*> result;
+std::vector<DeclarationRef> Stylesheet::declarationsFor(std::string_view name) const {
+  std::vector<DeclarationRef> result;
   if (const uint32_t number = nameNumber(name); number != kNoName) declarationsFor(number, result);
   return result;
 }

@@ -62,10 +62,10 @@ class Stylesheet {
 
   // Every declaration of every rule that applies to name, in rule order and
   // declaration order, duplicates included.  The rules keep ownership.
-  std::vector<const Declaration*> declarationsFor(std::string_view name) const;
+  std::vector<DeclarationRef> declarationsFor(std::string_view name) const;
   // The same for the text with that number (< nameCount()), written into
   // out, whose memory is reused.
-  void declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const;
+  void declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const;
 
   // The number of a selector text that some rule carries: distinct texts
   // are numbered 0, 1, ... in the order they first appear.  kNoName for a

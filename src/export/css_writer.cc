@@ -11,13 +11,13 @@ void writeStyleSheet(const css::Stylesheet& sheet, filter::OutputSink& sink) {
     const auto& selectors = rule->selectors();
     if (!selectors.empty() && selectors.front()) sink.append(selectors.front()->selectorText());
     sink.append(" {");
-    for (const auto& declaration : rule->declarations()) {
-      const char* name = css::propertyNameOf(declaration->id());
+    for (const css::DeclarationRef declaration : rule->declarations()) {
+      const char* name = css::propertyNameOf(declaration.id());
       sink.append("\r\n\t");
       sink.append(name != nullptr ? std::string_view(name) : std::string_view());
-      const bool quoted = declaration->id() == css::prop::kFontFamily;
+      const bool quoted = declaration.id() == css::prop::kFontFamily;
       sink.append(quoted ? ": '" : ": ");
-      sink.append(declaration->value());
+      sink.append(declaration.value());
       sink.append(quoted ? "';" : ";");
     }
     sink.append("\r\n}\r\n");

@@ -34,7 +34,7 @@ class DeclarationSink {
  public:
   explicit DeclarationSink(css::DeclarationList& list) : list_(list) {}
   void add(css::PropertyId id, std::string_view value) {
-    list_.push_back(css::StyleFactory::instance().createDeclaration(id, value));
+    css::StyleFactory::instance().appendDeclaration(list_, id, value);
   }
 
  private:

@@ -52,9 +52,7 @@ void DeclaredSides::applyLater(const DeclaredSides& later) {
 
 DeclaredSides DeclaredSides::of(const css::Rule& rule) {
   DeclaredSides sides;
-  for (const auto& decl : rule.declarations()) {
-    if (decl) sides.apply(decl->id(), decl->value());
-  }
+  for (const css::DeclarationRef decl : rule.declarations()) sides.apply(decl.id(), decl.value());
   return sides;
 }
 
@@ -72,9 +70,7 @@ DeclaredSides declaredSidesOf(const css::Stylesheet& sheet, uint32_t number,
   sheet.forEachRuleOf(number, [&](uint32_t index) {
     const css::Rule& rule = *sheet.rules()[index];
     if (!css::Stylesheet::isShared(rule)) {
-      for (const auto& decl : rule.declarations()) {
-        if (decl) sides.apply(decl->id(), decl->value());
-      }
+      for (const css::DeclarationRef decl : rule.declarations()) sides.apply(decl.id(), decl.value());
     } else {
       sides.applyLater(shared.of(index));
     }
