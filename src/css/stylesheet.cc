@@ -116,25 +116,51 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
 
 namespace {
 
-// Sets the entry of id in entries, which stay ordered by id, to value.
-void putEntry(std::vector<ResolvedStyle::Entry>& entries, PropertyId id, std::string_view value) {
-  // A style holds a handful of properties and never more than one per id,
-  // so the insertion is cheap.
-  auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                             [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
-  if (it != entries.end() && it->first == id)
-    it->second = value;
-  else
-    entries.insert(it, ResolvedStyle::Entry(id, value));
-}
-
-// Merges the declarations of rule into entries, in declaration order.
-void putDeclarations(std::vector<ResolvedStyle::Entry>& entries, const Rule& rule) {
-  for (const DeclarationRef decl : rule.declarations()) {
-    if (decl.id() < 0 || decl.id() >= kPropertyCount) continue;
-    putEntry(entries, decl.id(), decl.value());
+// Merges property values, a later value of an id replacing the earlier one,
+// into a list ordered by id.  Ids find their entries through a table, so a
+// block of thousands of declarations merges in one pass; the entries are
+// sorted once, at the end.
+class EntryMerge {
+ public:
+  explicit EntryMerge(std::vector<ResolvedStyle::Entry>& entries) : entries_(entries) {
+    entries_.clear();
+    slotOf_.fill(kNoSlot);
   }
-}
+
+  void put(PropertyId id, std::string_view value) {
+    if (id < 0 || id >= kPropertyCount) return;
+    uint8_t& slot = slotOf_[static_cast<size_t>(id)];
+    if (slot != kNoSlot) {
+      entries_[slot].second = value;
+      return;
+    }
+    slot = static_cast<uint8_t>(entries_.size());
+    if (!entries_.empty() && entries_.back().first > id) sorted_ = false;
+    entries_.emplace_back(id, value);
+  }
+
+  void putDeclarations(const Rule& rule) {
+    for (const DeclarationRef decl : rule.declarations()) put(decl.id(), decl.value());
+  }
+
+  // The entries, ordered by id.
+  std::vector<ResolvedStyle::Entry>& finish() {
+    if (!sorted_) {
+      std::sort(entries_.begin(), entries_.end(),
+                [](const ResolvedStyle::Entry& a, const ResolvedStyle::Entry& b) {
+                  return a.first < b.first;
+                });
+    }
+    return entries_;
+  }
+
+ private:
+  static constexpr uint8_t kNoSlot = 0xFF;
+  static_assert(kPropertyCount < kNoSlot);
+  std::vector<ResolvedStyle::Entry>& entries_;
+  std::array<uint8_t, kPropertyCount> slotOf_;
+  bool sorted_ = true;
+};
 
 }  // namespace
 
@@ -144,9 +170,9 @@ std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t i
     sharedRuleEntries_.resize(rules_.size());
   }
   if (!sharedRuleMerged_[index]) {
-    std::vector<ResolvedStyle::Entry>& entries = ruleScratch_;
-    entries.clear();
-    putDeclarations(entries, *rules_[index]);
+    EntryMerge merge(ruleScratch_);
+    merge.putDeclarations(*rules_[index]);
+    const std::vector<ResolvedStyle::Entry>& entries = merge.finish();
     // An exact copy in the arena: at most one entry per property.
     auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
         entries.size() * sizeof(ResolvedStyle::Entry), alignof(ResolvedStyle::Entry)));
@@ -163,22 +189,16 @@ const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   // later of two declarations of one property wins within the rule either
   // way, and the result is the same.  The merge runs in a scratch list that
   // keeps its capacity from style to style.
-  std::vector<ResolvedStyle::Entry>& entries = scratchEntries_;
-  entries.clear();
+  EntryMerge merge(scratchEntries_);
   rulesByName_.forEachRule(number, [&](uint32_t index) {
     const Rule& rule = *rules_[index];
     if (!isShared(rule)) {
-      putDeclarations(entries, rule);
+      merge.putDeclarations(rule);
       return;
     }
-    const std::span<const ResolvedStyle::Entry> own = entriesOfSharedRule(index);
-    if (entries.empty()) {
-      entries.assign(own.begin(), own.end());
-    } else {
-      for (const ResolvedStyle::Entry& e : own) putEntry(entries, e.first, e.second);
-    }
+    for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) merge.put(e.first, e.second);
   });
-  return entries;
+  return merge.finish();
 }
 
 void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {

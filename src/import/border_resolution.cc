@@ -77,9 +77,9 @@ constexpr uint32_t kAllParts = 0xFFF;
 
 DeclaredBorders::DeclaredBorders() { styles.fill(kLineNone); }
 
-void DeclaredBorders::apply(css::PropertyId id, std::string_view text) {
+bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
   BorderPart part{};
-  if (!classify(id, part)) return;
+  if (!classify(id, part)) return false;
   {  // the declaration's width, line style and colour
     int32_t w = 1;
     int s = kLineNone;
@@ -123,31 +123,36 @@ void DeclaredBorders::apply(css::PropertyId id, std::string_view text) {
       }
     }
 
-    if (part.side == kAllSides) {
-      widths.fill(w);
-      styles.fill(s);
-      colors.fill(c);
-      colorMask = frame::kFlagBorderColorLeft | frame::kFlagBorderColorTop |
-                  frame::kFlagBorderColorRight | frame::kFlagBorderColorBottom;
-      given = kAllParts;
-      return;
-    }
-    const auto side = static_cast<size_t>(part.side);
-    if (part.width) {
-      widths[side] = w;
-      given |= kWidthGiven << side;
-    }
-    if (part.style) {
-      styles[side] = s;
-      given |= kStyleGiven << side;
-    }
-    if (part.color) {
-      colors[side] = c;
-      colorMask |= frame::kFlagBorderColorAt[side];
-      given |= kColorGiven << side;
-    }
-    if (part.width || part.style) namedSides |= kNamedFlagOf[side];
+    out = BorderDeclaration{part.side, part.width, part.style, part.color, w, s, c};
   }
+  return true;
+}
+
+void DeclaredBorders::apply(const BorderDeclaration& part) {
+  if (part.side == kAllSides) {
+    widths.fill(part.w);
+    styles.fill(part.s);
+    colors.fill(part.c);
+    colorMask = frame::kFlagBorderColorLeft | frame::kFlagBorderColorTop |
+                frame::kFlagBorderColorRight | frame::kFlagBorderColorBottom;
+    given = kAllParts;
+    return;
+  }
+  const auto side = static_cast<size_t>(part.side);
+  if (part.width) {
+    widths[side] = part.w;
+    given |= kWidthGiven << side;
+  }
+  if (part.style) {
+    styles[side] = part.s;
+    given |= kStyleGiven << side;
+  }
+  if (part.color) {
+    colors[side] = part.c;
+    colorMask |= frame::kFlagBorderColorAt[side];
+    given |= kColorGiven << side;
+  }
+  if (part.width || part.style) namedSides |= kNamedFlagOf[side];
 }
 
 void DeclaredBorders::applyLater(const DeclaredBorders& later) {

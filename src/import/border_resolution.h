@@ -30,6 +30,20 @@ struct BorderResolution {
   bool anyDecided = false;
 };
 
+// What one border declaration gives, parsed from its text: the side it
+// sets (-1 all four) and which of its parts, with their values.
+struct BorderDeclaration {
+  int side;
+  bool width;
+  bool style;
+  bool color;
+  int32_t w;  // twips
+  int s;      // line style code
+  int32_t c;  // COLORREF, -1 no colour
+};
+// False for a property that is not a border part.
+bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out);
+
 // The per-side border values that a run of declarations leaves, read in
 // source order, before they are summarised: what the border of a style is
 // made of.  The declarations of one rule give one such state, and the
@@ -47,8 +61,8 @@ struct DeclaredBorders {
   uint32_t given = 0;
 
   DeclaredBorders();
-  // Takes one declaration; properties that are not border parts are skipped.
-  void apply(css::PropertyId id, std::string_view text);
+  // Takes one declaration.
+  void apply(const BorderDeclaration& declaration);
   // Takes what later declarations left: each part they set replaces this one.
   void applyLater(const DeclaredBorders& later);
 };

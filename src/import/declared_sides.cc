@@ -33,16 +33,48 @@ void DeclaredMargins::applyLater(const DeclaredMargins& later) {
   given |= later.given;
 }
 
-void DeclaredSides::apply(css::PropertyId id, std::string_view text) {
-  // The three groups are ranges of ids; most declarations are in none.
-  if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
-    borders.apply(id, text);
-  } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
-    margins.apply(id, text);
-  } else if (id >= prop::kPadding && id <= prop::kPaddingTop) {
-    padding.apply(id, text);
+namespace {
+
+// Folds declarations into a DeclaredSides.  A block of repeated shorthands
+// repeats a few texts many times: a border text that the same property had
+// last time is not parsed again.
+class Folder {
+ public:
+  explicit Folder(DeclaredSides& sides) : sides_(sides) {}
+
+  void add(css::PropertyId id, std::string_view text) {
+    // The three groups are ranges of ids; most declarations are in none.
+    if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
+      Memo& memo = borders_[static_cast<size_t>(id - prop::kBorder)];
+      if (!memo.known || memo.text != text) {
+        memo.isPart = parseBorderDeclaration(id, text, memo.parsed);
+        memo.text = text;
+        memo.known = true;
+      }
+      if (memo.isPart) sides_.borders.apply(memo.parsed);
+    } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
+      sides_.margins.apply(id, text);
+    } else if (id >= prop::kPadding && id <= prop::kPaddingTop) {
+      sides_.padding.apply(id, text);
+    }
   }
-}
+
+  void addAll(const css::Rule& rule) {
+    for (const css::DeclarationRef decl : rule.declarations()) add(decl.id(), decl.value());
+  }
+
+ private:
+  struct Memo {
+    std::string_view text;  // views the declaration's text, which outlives the fold
+    BorderDeclaration parsed{};
+    bool isPart = false;
+    bool known = false;
+  };
+  DeclaredSides& sides_;
+  std::array<Memo, prop::kBorderTopWidth - prop::kBorder + 1> borders_{};
+};
+
+}  // namespace
 
 void DeclaredSides::applyLater(const DeclaredSides& later) {
   borders.applyLater(later.borders);
@@ -52,7 +84,7 @@ void DeclaredSides::applyLater(const DeclaredSides& later) {
 
 DeclaredSides DeclaredSides::of(const css::Rule& rule) {
   DeclaredSides sides;
-  for (const css::DeclarationRef decl : rule.declarations()) sides.apply(decl.id(), decl.value());
+  Folder(sides).addAll(rule);
   return sides;
 }
 
@@ -67,10 +99,11 @@ DeclaredSides declaredSidesOf(const css::Stylesheet& sheet, uint32_t number,
                               SharedRuleSides& shared) {
   DeclaredSides sides;
   if (number == css::Stylesheet::kNoName) return sides;
+  Folder folder(sides);
   sheet.forEachRuleOf(number, [&](uint32_t index) {
     const css::Rule& rule = *sheet.rules()[index];
     if (!css::Stylesheet::isShared(rule)) {
-      for (const css::DeclarationRef decl : rule.declarations()) sides.apply(decl.id(), decl.value());
+      folder.addAll(rule);
     } else {
       sides.applyLater(shared.of(index));
     }

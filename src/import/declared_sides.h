@@ -44,7 +44,6 @@ struct DeclaredSides {
   DeclaredPadding padding;
   DeclaredMargins margins;
 
-  void apply(css::PropertyId id, std::string_view text);
   void applyLater(const DeclaredSides& later);
   // The fold over the declarations of rule.
   static DeclaredSides of(const css::Rule& rule);
