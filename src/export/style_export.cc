@@ -12,6 +12,7 @@
 // already been reset, so "absent" is read from the zero or not-given value.
 #include "export/style_export.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -187,6 +188,9 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
 std::string ansiName(const filter::StyleRecord& record) {
   std::u16string wide = record.name();
   if (wide.empty()) return std::string();
+  // ASCII is the same in the ANSI code page: most names need no conversion.
+  if (std::all_of(wide.begin(), wide.end(), [](char16_t unit) { return unit < 0x80; }))
+    return std::string(wide.begin(), wide.end());
   const int units = static_cast<int>(wide.size());
   int needed = platform::wideToAnsi(wide.data(), units, nullptr, 0);
   if (needed <= 0) raiseStatus(Status::kRefused);
@@ -198,6 +202,12 @@ std::string ansiName(const filter::StyleRecord& record) {
 }
 
 void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet) {
+  RuleLists lists(sheet);
+  exportStyle(record, screenDpi, sheet, lists);
+}
+
+void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet,
+                 RuleLists& lists) {
   std::string selector = ansiName(record);
   if (selector.find_first_of(kUnusableNameChars) != std::string::npos) {
     raiseStatus(Status::kBadStyleName);
@@ -207,9 +217,10 @@ void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Styl
   }
 
   const css::StyleFactory& factory = css::StyleFactory::instance();
-  css::SelectorList selectors;
-  selectors.push_back(factory.createSimpleSelector(selector));
-  css::DeclarationList declarations;
+  css::SelectorList& selectors = lists.selectors;
+  css::DeclarationList& declarations = lists.declarations;
+  selectors.clear();
+  declarations.clear();
   DeclarationSink out(declarations);
 
   const uint16_t type = record.styleType();
@@ -218,6 +229,9 @@ void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Styl
     addCharacterDeclarations(record, out);
   }
   if (declarations.empty()) return;
+  // The selector is made only for a rule that is kept: in the arena, a
+  // dropped one would stay until the end of the call.
+  selectors.push_back(factory.createSimpleSelector(selector, sheet.arena()));
   sheet.addRule(factory.createRule(&selectors, &declarations));
 }
 
