@@ -71,7 +71,9 @@ void Stylesheet::fileNewSelectors() const {
     const NewSelector& s = newSelectors_[i];
     selectorNumbers_.push_back(rulesByName_.add(s.text, s.hash, s.rule));
   }
-  newSelectors_.clear();
+  // Rules are rarely added after the first query: the batch's memory goes
+  // back now rather than stay with the style sheet through the import.
+  std::vector<NewSelector>().swap(newSelectors_);
 }
 
 const ResolvedStyle& Stylesheet::styleFor(std::string_view name) {
