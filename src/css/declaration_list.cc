@@ -11,30 +11,25 @@ namespace cssfilter::css {
 
 namespace {
 
-// An entry: the id in one byte (kWide and two more bytes for an id outside
-// 0 to 254), the text's length in one byte (kWide and four more bytes from
-// 255 on), then the text.
-constexpr uint8_t kWide = 0xFF;
-
 size_t entryBytes(PropertyId id, size_t length) {
-  const size_t idBytes = id >= 0 && id < kWide ? 1 : 3;
-  const size_t lengthBytes = length < kWide ? 1 : 5;
+  const size_t idBytes = id >= 0 && id < kPackedWide ? 1 : 3;
+  const size_t lengthBytes = length < kPackedWide ? 1 : 5;
   return idBytes + lengthBytes + length;
 }
 
 char* putEntry(char* out, PropertyId id, std::string_view text) {
-  if (id >= 0 && id < kWide) {
+  if (id >= 0 && id < kPackedWide) {
     *out++ = static_cast<char>(id);
   } else {
-    *out++ = static_cast<char>(kWide);
+    *out++ = static_cast<char>(kPackedWide);
     const int16_t wide = id;
     std::memcpy(out, &wide, sizeof wide);
     out += sizeof wide;
   }
-  if (text.size() < kWide) {
+  if (text.size() < kPackedWide) {
     *out++ = static_cast<char>(text.size());
   } else {
-    *out++ = static_cast<char>(kWide);
+    *out++ = static_cast<char>(kPackedWide);
     const auto length = static_cast<uint32_t>(text.size());
     std::memcpy(out, &length, sizeof length);
     out += sizeof length;
@@ -60,7 +55,7 @@ void DeclarationRange::iterator::load(uint32_t offset) {
   }
   const auto* at = reinterpret_cast<const uint8_t*>(chunk_->bytes()) + offset;
   PropertyId id;
-  if (*at != kWide) {
+  if (*at != kPackedWide) {
     id = *at++;
   } else {
     int16_t wide;
@@ -69,7 +64,7 @@ void DeclarationRange::iterator::load(uint32_t offset) {
     at += 1 + sizeof wide;
   }
   uint32_t length;
-  if (*at != kWide) {
+  if (*at != kPackedWide) {
     length = *at++;
   } else {
     std::memcpy(&length, at + 1, sizeof length);

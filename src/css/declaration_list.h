@@ -41,7 +41,11 @@ class DeclarationRef {
 };
 
 // A piece of packed declarations; the bytes follow the head.  An entry
-// never spans two chunks.
+// never spans two chunks.  An entry is the id in one byte (kPackedWide and two
+// more bytes for an id outside 0 to 254), the text's length in one byte
+// (kPackedWide and four more bytes from 255 on), then the text.
+inline constexpr uint8_t kPackedWide = 0xFF;
+
 struct DeclarationChunk {
   DeclarationChunk* next;
   uint32_t used;
@@ -65,7 +69,18 @@ class DeclarationRange {
     DeclarationRef operator*() const { return current_; }
     DeclarationRef operator->() const { return current_; }
     iterator& operator++() {
-      if (--left_ != 0) load(next_);
+      if (--left_ != 0) {
+        // The common entry: in the same chunk, with a one-byte id and a
+        // one-byte length.
+        const auto* at = reinterpret_cast<const uint8_t*>(chunk_->bytes()) + next_;
+        if (next_ < chunk_->used && at[0] != kPackedWide && at[1] != kPackedWide) {
+          const char* text = reinterpret_cast<const char*>(at + 2);
+          current_ = DeclarationRef(at[0], std::string_view(text, at[1]));
+          next_ += 2 + at[1];
+        } else {
+          load(next_);
+        }
+      }
       return *this;
     }
     iterator operator++(int) {

@@ -35,6 +35,15 @@ void DeclaredMargins::applyLater(const DeclaredMargins& later) {
 
 namespace {
 
+// Byte for byte; for the few bytes of a border part, faster than a call.
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Folds declarations into a DeclaredSides.  A block of repeated shorthands
 // repeats a few texts many times: a border text that the same property had
 // last time is not parsed again.
@@ -46,7 +55,7 @@ class Folder {
     // The three groups are ranges of ids; most declarations are in none.
     if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
       Memo& memo = borders_[static_cast<size_t>(id - prop::kBorder)];
-      if (!memo.known || memo.text != text) {
+      if (!memo.known || !sameText(memo.text, text)) {
         memo.isPart = parseBorderDeclaration(id, text, memo.parsed);
         memo.text = text;
         memo.known = true;
