@@ -48,12 +48,7 @@ constexpr uint32_t kLargestGrowth = 64 * 1024;
 
 }  // namespace
 
-void DeclarationRange::iterator::load(uint32_t offset) {
-  while (offset >= chunk_->used) {
-    chunk_ = chunk_->next;
-    offset = 0;
-  }
-  const auto* at = reinterpret_cast<const uint8_t*>(chunk_->bytes()) + offset;
+DeclarationRef DeclarationRange::decodeAt(const uint8_t* at) {
   PropertyId id;
   if (*at != kPackedWide) {
     id = *at++;
@@ -70,9 +65,17 @@ void DeclarationRange::iterator::load(uint32_t offset) {
     std::memcpy(&length, at + 1, sizeof length);
     at += 1 + sizeof length;
   }
-  const char* text = reinterpret_cast<const char*>(at);
-  current_ = DeclarationRef(id, std::string_view(text, length));
-  next_ = static_cast<uint32_t>(text + length - chunk_->bytes());
+  return DeclarationRef(id, std::string_view(reinterpret_cast<const char*>(at), length));
+}
+
+void DeclarationRange::iterator::load(uint32_t offset) {
+  while (offset >= chunk_->used) {
+    chunk_ = chunk_->next;
+    offset = 0;
+  }
+  current_ = decodeAt(reinterpret_cast<const uint8_t*>(chunk_->bytes()) + offset);
+  const std::string_view text = current_.value();
+  next_ = static_cast<uint32_t>(text.data() + text.size() - chunk_->bytes());
 }
 
 DeclarationList::DeclarationList(std::pmr::memory_resource* memory)

@@ -112,6 +112,30 @@ class DeclarationRange {
   iterator begin() const { return iterator(first_, count_); }
   iterator end() const { return iterator(); }
   size_t size() const { return count_; }
+
+  // Calls f(id, value) for every entry in order: the loop for walks over
+  // long blocks, which keeps its place in registers.
+  template <typename F>
+  void forEach(F&& f) const {
+    size_t left = count_;
+    for (const DeclarationChunk* chunk = first_; left != 0; chunk = chunk->next) {
+      const auto* at = reinterpret_cast<const uint8_t*>(chunk->bytes());
+      const uint8_t* const end = at + chunk->used;
+      while (at != end && left != 0) {
+        if (at[0] != kPackedWide && at[1] != kPackedWide) {
+          f(PropertyId{at[0]}, std::string_view(reinterpret_cast<const char*>(at + 2), at[1]));
+          at += 2 + at[1];
+        } else {
+          const DeclarationRef entry = decodeAt(at);
+          f(entry.id(), entry.value());
+          at = reinterpret_cast<const uint8_t*>(entry.value().data() + entry.value().size());
+        }
+        --left;
+      }
+    }
+  }
+  // The entry at at, in any of its forms.
+  static DeclarationRef decodeAt(const uint8_t* at);
   bool empty() const { return count_ == 0; }
   const DeclarationChunk* firstChunk() const { return first_; }
 

@@ -142,7 +142,7 @@ class EntryMerge {
   }
 
   void putDeclarations(const Rule& rule) {
-    for (const DeclarationRef decl : rule.declarations()) put(decl.id(), decl.value());
+    rule.declarations().forEach([this](PropertyId id, std::string_view value) { put(id, value); });
   }
 
   // The entries, ordered by id.

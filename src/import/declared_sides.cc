@@ -69,7 +69,8 @@ class Folder {
   }
 
   void addAll(const css::Rule& rule) {
-    for (const css::DeclarationRef decl : rule.declarations()) add(decl.id(), decl.value());
+    rule.declarations().forEach(
+        [this](css::PropertyId id, std::string_view value) { add(id, value); });
   }
 
  private:
