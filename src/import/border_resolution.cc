@@ -201,34 +201,4 @@ BorderResolution resolveBorders(const DeclaredBorders& declared) {
   return r;
 }
 
-void DeclaredPadding::apply(css::PropertyId id, std::string_view text) {
-  int side;
-  switch (id) {
-    case prop::kPadding: side = kAllSides; break;
-    case prop::kPaddingLeft: side = 0; break;
-    case prop::kPaddingTop: side = 1; break;
-    case prop::kPaddingRight: side = 2; break;
-    case prop::kPaddingBottom: side = 3; break;
-    default: return;
-  }
-  const values::LengthValue length = values::parseLength(text);
-  // An unusable padding resets the side: a later declaration always wins.
-  const int32_t twips =
-      isAbsoluteUnit(length.unit) ? values::toTwips(length.number, length.unit) : -1;
-  if (side == kAllSides) {
-    padding.fill(twips);
-    given = (1u << kSideCount) - 1;
-  } else {
-    padding[static_cast<size_t>(side)] = twips;
-    given |= 1u << side;
-  }
-}
-
-void DeclaredPadding::applyLater(const DeclaredPadding& later) {
-  for (size_t side = 0; side < kSideCount; ++side) {
-    if (later.given & (1u << side)) padding[side] = later.padding[side];
-  }
-  given |= later.given;
-}
-
 }  // namespace cssfilter::import

@@ -1,7 +1,6 @@
-// Border and padding resolution: the per-side borders and paddings of a
-// style, read from its declarations in source order so that a later
-// declaration for a side overrides an earlier one part by part (the
-// padding of a side is -1 when it is not usable).
+// Border resolution: the per-side borders of a style, read from its
+// declarations in source order so that a later declaration for a side
+// overrides an earlier one part by part.
 //
 // Sides are indexed 0 left, 1 top, 2 right, 3 bottom.
 #ifndef CSSFILTER_IMPORT_BORDER_RESOLUTION_H_
@@ -69,15 +68,6 @@ struct DeclaredBorders {
 
 // The summary of the state the declarations left.
 BorderResolution resolveBorders(const DeclaredBorders& declared);
-
-// The paddings that a run of declarations leaves, in the same way.
-struct DeclaredPadding {
-  std::array<int32_t, kSideCount> padding{-1, -1, -1, -1};  // twips, -1 unusable
-  uint32_t given = 0;                                         // bit side
-
-  void apply(css::PropertyId id, std::string_view text);
-  void applyLater(const DeclaredPadding& later);
-};
 
 }  // namespace cssfilter::import
 

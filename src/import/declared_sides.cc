@@ -1,39 +1,32 @@
 #include "import/declared_sides.h"
 
+#include "import/converters.h"
+
 
 namespace cssfilter::import {
 
 namespace prop = css::prop;
 
-void DeclaredMargins::apply(css::PropertyId id, std::string_view text) {
-  int side;
-  switch (id) {
-    case prop::kMargin: side = -1; break;
-    case prop::kMarginLeft: side = 0; break;
-    case prop::kMarginTop: side = 1; break;
-    case prop::kMarginRight: side = 2; break;
-    case prop::kMarginBottom: side = 3; break;
-    default: return;
-  }
-  const values::LengthValue length = values::parseLength(text);
-  const Side value{length.number, length.unit};
-  if (side < 0) {
-    sides.fill(value);
-    given = (1u << kSideCount) - 1;
-  } else {
-    sides[static_cast<size_t>(side)] = value;
-    given |= 1u << side;
-  }
-}
-
-void DeclaredMargins::applyLater(const DeclaredMargins& later) {
-  for (size_t side = 0; side < kSideCount; ++side) {
-    if (later.given & (1u << side)) sides[side] = later.sides[side];
-  }
-  given |= later.given;
-}
-
 namespace {
+
+// A shorthand and its four side properties.
+struct SideGroup {
+  css::PropertyId all, left, top, right, bottom;
+};
+constexpr SideGroup kMargins = {prop::kMargin, prop::kMarginLeft, prop::kMarginTop,
+                                prop::kMarginRight, prop::kMarginBottom};
+constexpr SideGroup kPaddings = {prop::kPadding, prop::kPaddingLeft, prop::kPaddingTop,
+                                 prop::kPaddingRight, prop::kPaddingBottom};
+
+// The side id names in group, -1 for the shorthand.  Precondition: id is
+// one of the group's.
+int sideOf(css::PropertyId id, const SideGroup& group) {
+  if (id == group.left) return 0;
+  if (id == group.top) return 1;
+  if (id == group.right) return 2;
+  if (id == group.bottom) return 3;
+  return -1;
+}
 
 // Byte for byte; for the few bytes of a border part, faster than a call.
 bool sameText(std::string_view a, std::string_view b) {
@@ -53,6 +46,7 @@ class Folder {
 
   void add(css::PropertyId id, std::string_view text) {
     // The three groups are ranges of ids; most declarations are in none.
+    // The margin and padding ranges hold exactly a shorthand and its sides.
     if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
       Memo& memo = borders_[static_cast<size_t>(id - prop::kBorder)];
       if (!memo.known || !sameText(memo.text, text)) {
@@ -62,9 +56,15 @@ class Folder {
       }
       if (memo.isPart) sides_.borders.apply(memo.parsed);
     } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
-      sides_.margins.apply(id, text);
+      const values::LengthValue length = values::parseLength(text);
+      sides_.margins.set(sideOf(id, kMargins), MarginLength{length.number, length.unit});
     } else if (id >= prop::kPadding && id <= prop::kPaddingTop) {
-      sides_.padding.apply(id, text);
+      const int side = sideOf(id, kPaddings);
+      const values::LengthValue length = values::parseLength(text);
+      // An unusable padding resets the side: a later declaration always wins.
+      sides_.padding.set(side, isAbsoluteUnit(length.unit)
+                                   ? values::toTwips(length.number, length.unit)
+                                   : -1);
     }
   }
 

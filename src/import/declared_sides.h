@@ -25,24 +25,47 @@
 
 namespace cssfilter::import {
 
-// The margins that a run of declarations leaves: a length per side as the
-// length parse gives it, unit none where never given.
-struct DeclaredMargins {
-  struct Side {
-    double number = 0;
-    values::Unit unit = values::Unit::kNone;
-  };
-  std::array<Side, kSideCount> sides{};
+// What a run of declarations leaves for the four sides of a box from a
+// shorthand and its four side properties ("margin", "margin-left", ...):
+// a value per side, the initial one where never given.
+template <typename T>
+struct DeclaredSideValues {
+  std::array<T, kSideCount> sides;
   uint32_t given = 0;  // bit side
 
-  void apply(css::PropertyId id, std::string_view text);
-  void applyLater(const DeclaredMargins& later);
+  // side is a side, or -1 for all four.
+  void set(int side, const T& value) {
+    if (side < 0) {
+      sides.fill(value);
+      given = (1u << kSideCount) - 1;
+    } else {
+      sides[static_cast<size_t>(side)] = value;
+      given |= 1u << side;
+    }
+  }
+  // Takes what later declarations left: each side they set replaces this one.
+  void applyLater(const DeclaredSideValues& later) {
+    for (size_t side = 0; side < kSideCount; ++side) {
+      if (later.given & (1u << side)) sides[side] = later.sides[side];
+    }
+    given |= later.given;
+  }
 };
+
+// A margin as the length parse gives it; unit none where never given.
+struct MarginLength {
+  double number = 0;
+  values::Unit unit = values::Unit::kNone;
+};
+
+// Margins, and paddings in twips (-1: not usable, also where never given).
+using DeclaredMargins = DeclaredSideValues<MarginLength>;
+using DeclaredPadding = DeclaredSideValues<int32_t>;
 
 struct DeclaredSides {
   DeclaredBorders borders;
-  DeclaredPadding padding;
-  DeclaredMargins margins;
+  DeclaredPadding padding{{-1, -1, -1, -1}};
+  DeclaredMargins margins{};
 
   void applyLater(const DeclaredSides& later);
   // The fold over the declarations of rule.

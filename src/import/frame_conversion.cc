@@ -37,7 +37,7 @@ BorderResolution bordersOf(StyleConversion& conv) {
 
 std::array<int32_t, kSideCount> paddingOf(StyleConversion& conv) {
   if (!conv.hasAnyProperty(prop::kPadding, prop::kPaddingTop)) return {-1, -1, -1, -1};
-  return conv.declaredSides().padding.padding;
+  return conv.declaredSides().padding.sides;
 }
 
 }  // namespace
