@@ -6,7 +6,9 @@
 // property replaces an earlier one.  There is no specificity, no inheritance
 // and no universal match ("*" names only the style "*").  An index from
 // selector text to rules keeps a lookup proportional to the rules that carry
-// the name, not to the whole sheet.
+// the name, not to the whole sheet.  A rule that names several styles is
+// merged once, and each of its styles takes that result: a list of many
+// selectors over a long block costs the block once, not once per selector.
 //
 // The style sheet also owns the arena in which the parser builds its rules,
 // selectors and declarations (see model_memory.h); rules built elsewhere

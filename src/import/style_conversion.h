@@ -4,9 +4,10 @@
 // It borrows the record writer, the style sheet and the current style name
 // for the duration of one record, and owns the state that belongs to that
 // record alone (the box-frame flag and what the style's declarations give
-// side by side in source order).  Converters read property values through propertyText() and
-// propertyKeyword(), set fixed-part fields through fixedPart(), and append
-// attribute entries through the helpers of attribute_writer.h.
+// side by side in source order).  Converters read property values through
+// propertyText() and propertyKeyword(), set fixed-part fields through
+// fixedPart(), and append attribute entries through the helpers of
+// attribute_writer.h.
 #ifndef CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
