@@ -47,6 +47,14 @@ std::vector<uint8_t> documentOf(int n) {
   return cssfilter::tools::packDocument(std::span<const uint8_t>(block), {});
 }
 
+// A fresh movable block holding document, as the host would hand it over.
+HGLOBAL copyOf(const std::vector<uint8_t>& document) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, document.size());
+  std::memcpy(GlobalLock(block), document.data(), document.size());
+  GlobalUnlock(block);
+  return block;
+}
+
 void BM_ExportStyles(benchmark::State& state) {
   const std::vector<uint8_t> document = documentOf(static_cast<int>(state.range(0)));
   if (document.empty()) {
@@ -54,13 +62,23 @@ void BM_ExportStyles(benchmark::State& state) {
     return;
   }
   uint32_t cssBytes = 0;
+  // One export before the timed ones: the heap that building the document
+  // left behind is tidied by the allocator on a later request, which must
+  // not fall into a timed call.
+  HGLOBAL input = copyOf(document);
+  HGLOBAL output = nullptr;
+  const uint16_t status = VQ_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &cssBytes);
+  if (output != nullptr) GlobalFree(output);
+  GlobalFree(input);
+  if (status != 0) {
+    state.SkipWithError("export failed");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
-    HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, document.size());
-    std::memcpy(GlobalLock(input), document.data(), document.size());
-    GlobalUnlock(input);
+    input = copyOf(document);
+    output = nullptr;
     state.ResumeTiming();
-    HGLOBAL output = nullptr;
     if (VQ_Export(input, INVALID_HANDLE_VALUE, &output, nullptr, &cssBytes) != 0) {
       state.SkipWithError("export failed");
       break;

@@ -12,7 +12,6 @@
 // already been reset, so "absent" is read from the zero or not-given value.
 #include "export/style_export.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -186,11 +185,10 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
 }  // namespace
 
 std::string ansiName(const filter::StyleRecord& record) {
+  // ASCII is the same in the ANSI code page: most names need no conversion.
+  if (std::string ascii; record.asciiName(ascii)) return ascii;
   std::u16string wide = record.name();
   if (wide.empty()) return std::string();
-  // ASCII is the same in the ANSI code page: most names need no conversion.
-  if (std::all_of(wide.begin(), wide.end(), [](char16_t unit) { return unit < 0x80; }))
-    return std::string(wide.begin(), wide.end());
   const int units = static_cast<int>(wide.size());
   int needed = platform::wideToAnsi(wide.data(), units, nullptr, 0);
   if (needed <= 0) raiseStatus(Status::kRefused);
