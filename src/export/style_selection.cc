@@ -30,6 +30,8 @@ bool isNormalStyle(const filter::StyleRecord& record) {
 
 void exportStyles(filter::StyleTable& table, int32_t screenDpi, css::Stylesheet& sheet) {
   bool normalSkipped = false;
+  // At most one rule per record: the style sheet's tables are sized once.
+  sheet.reserve(table.size());
   RuleLists lists(sheet);
   for (size_t i = 0; i < table.size(); ++i) {
     filter::StyleRecord& record = table[i];
