@@ -5,6 +5,8 @@
 
   list_color_S.css   one list of S selectors sharing a block of S "color:red;"
   list_border_S.css  the same with "border:1pt solid red;"
+  list_merged_S.css  two such lists over the same names, with a rule of
+                     each name's own between them (merged per name)
   records_S.css      S rules of one selector each (many records, little text)
   dense_border.css   one selector, one block of many border shorthands
   repeated_name.css  one name in S rules, each with a few declarations
@@ -36,6 +38,11 @@ def main():
               selector_list(s) + "{" + "color:red;" * s + "}\n")
         write(os.path.join(out, "list_border_%d.css" % s),
               selector_list(s) + "{" + "border:1pt solid red;" * s + "}\n")
+        write(os.path.join(out, "list_merged_%d.css" % s),
+              selector_list(s) + "{" + "border:1pt solid red;margin:2pt;" * (s // 2) + "}\n" +
+              "".join(".s%d{border-left:%dpx double;margin-top:1em;padding:%dpt}\n" % (i, i % 7, i % 5)
+                      for i in range(0, s, 2)) +
+              selector_list(s) + "{" + "border-top-color:blue;padding-left:3pt;" * (s // 2) + "}\n")
     n = 5000 * scale
     write(os.path.join(out, "records_%d.css" % n),
           "".join(".r%d{color:#%06x}\n" % (i, i) for i in range(n)))

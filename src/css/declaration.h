@@ -1,4 +1,5 @@
-// Declarations: one property id with its value text.
+// Declarations: one property id with its value text, as an object of its
+// own (lists and rules hold them packed, see declaration_list.h).
 //
 // A declaration keeps its value text right behind itself, in the same
 // block of the memory it was built in (a ModelText, see model_memory.h),
@@ -66,10 +67,10 @@ static_assert(sizeof(ColorDecl) == sizeof(Declaration) &&
                   sizeof(DisplayDecl) == sizeof(Declaration),
               "a declaration kind with members of its own must be destroyed in an arena");
 
-// A declaration list keeps its memory, and the parser its declarations, in
-// the memory resource it was made with (see model_memory.h).
-using DeclarationList = std::pmr::vector<Owned<Declaration>>;
-
 }  // namespace cssfilter::css
+
+// Lists and rules keep their declarations packed, not as these objects;
+// whoever names a declaration names the list too.
+#include "css/declaration_list.h"
 
 #endif  // CSSFILTER_CSS_DECLARATION_H_

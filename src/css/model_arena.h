@@ -27,6 +27,14 @@ class ModelArena final : public std::pmr::memory_resource {
   ModelArena& operator=(const ModelArena&) = delete;
   ~ModelArena() override;
 
+  // Gives back the bytes from usedEnd to blockEnd, the unused end of a
+  // block, when the block is the last one handed out: true when it could.
+  bool giveBackTail(char* usedEnd, char* blockEnd) {
+    if (blockEnd != next_ || usedEnd > blockEnd || usedEnd < chunkStart_) return false;
+    next_ = usedEnd;
+    return true;
+  }
+
   // Bytes handed out so far, padding included.
   size_t bytesUsed() const { return used_ + static_cast<size_t>(next_ - chunkStart_); }
 

@@ -11,19 +11,19 @@ constexpr size_t roundUp(size_t n, size_t alignment) {
   return (n + alignment - 1) / alignment * alignment;
 }
 
-// Where the parts of a rule's block start, for n selectors and m
-// declarations.
+// Where the parts of a rule's block start, for n selectors and a copy of
+// the declarations of declarationBytes (a chunk, head included).
 struct RuleBlock {
   static constexpr size_t kSelectorsAt = roundUp(sizeof(Rule), alignof(Owned<Selector>));
   size_t declarationsAt;
   size_t bytes;
-  RuleBlock(size_t n, size_t m)
+  RuleBlock(size_t n, size_t declarationBytes)
       : declarationsAt(roundUp(kSelectorsAt + n * sizeof(Owned<Selector>),
-                               alignof(Owned<Declaration>))),
-        bytes(declarationsAt + m * sizeof(Owned<Declaration>)) {}
+                               alignof(DeclarationChunk))),
+        bytes(declarationsAt + declarationBytes) {}
 };
 static_assert(alignof(Rule) >= alignof(Owned<Selector>) &&
-              alignof(Rule) >= alignof(Owned<Declaration>));
+              alignof(Rule) >= alignof(DeclarationChunk));
 
 template <typename List>
 bool allInArena(const List* list) {
@@ -47,24 +47,29 @@ T* moveInto(void* place, List* list) {
 
 }  // namespace
 
-Rule::~Rule() {
-  std::destroy_n(declarations_, declarationCount_);
-  std::destroy_n(selectors_, selectorCount_);
-}
+Rule::~Rule() { std::destroy_n(selectors_, selectorCount_); }
 
 Owned<Rule> Rule::create(std::pmr::memory_resource* memory, SelectorList* selectors,
                          DeclarationList* declarations) {
   const size_t n = selectors != nullptr ? selectors->size() : 0;
-  const size_t m = declarations != nullptr ? declarations->size() : 0;
-  const RuleBlock block(n, m);
-  const bool inArena = isArena(memory) && allInArena(selectors) && allInArena(declarations);
+  const bool inArena = isArena(memory) && allInArena(selectors);
+  // A list in the rule's own arena hands its chunks over; they are trimmed
+  // first, while they may still be the arena's last block.  Any other list
+  // is copied into the rule's block.
+  const bool takeChunks = inArena && declarations != nullptr && declarations->resource() == memory;
+  DeclarationRange taken;
+  if (takeChunks) taken = declarations->releaseChunks();
+  const bool copy = !takeChunks && declarations != nullptr && !declarations->empty();
+  const RuleBlock block(n, copy ? sizeof(DeclarationChunk) + declarations->packedBytes() : 0);
   // Nothing below throws once the block is there, so nothing can leak.
   auto* const base = static_cast<char*>(inArena ? memory->allocate(block.bytes, alignof(Rule))
                                                 : ::operator new(block.bytes));
   Owned<Selector>* const s = moveInto<Owned<Selector>>(base + RuleBlock::kSelectorsAt, selectors);
-  Owned<Declaration>* const d =
-      moveInto<Owned<Declaration>>(base + block.declarationsAt, declarations);
-  return Owned<Rule>(::new (base) Rule(s, n, d, m), ModelDelete(inArena));
+  if (copy) {
+    taken = declarations->copyInto(base + block.declarationsAt);
+    declarations->clear();
+  }
+  return Owned<Rule>(::new (base) Rule(s, n, taken), ModelDelete(inArena));
 }
 
 }  // namespace cssfilter::css

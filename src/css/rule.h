@@ -1,8 +1,10 @@
 // A rule: its selectors and its declarations, both owned and in order.
 //
-// A rule and its two lists are one piece of memory: the rule, then the
-// selectors, then the declarations, so a style sheet of tens of thousands of
-// rules asks for one allocation per rule rather than three.  Rules are made
+// A rule and its lists are one piece of memory: the rule, then the
+// selectors, then the packed declarations, so a style sheet of tens of
+// thousands of rules asks for one allocation per rule rather than three; a
+// rule in the arena of its declaration list takes the list's chunks
+// instead, where they are (see declaration_list.h).  Rules are made
 // only by Rule::create (StyleFactory::createRule), in an arena or on the
 // heap (see model_memory.h); their lists do not change after that.
 #ifndef CSSFILTER_CSS_RULE_H_
@@ -22,12 +24,11 @@ class Rule {
  public:
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
-  // Declarations go before selectors.
   ~Rule();
 
   // A rule that takes over the elements of both lists, which are left
   // empty with their capacity.  It is built in memory (null: the heap)
-  // when every element was built in an arena, else on the heap: a rule in
+  // when every selector was built in an arena, else on the heap: a rule in
   // an arena is never destroyed one by one, so it must own nothing that
   // needs it (see kNothingToDestroyInArena).  Either list may be null (no
   // elements).
@@ -35,9 +36,7 @@ class Rule {
                             DeclarationList* declarations);
 
   std::span<const Owned<Selector>> selectors() const { return {selectors_, selectorCount_}; }
-  std::span<const Owned<Declaration>> declarations() const {
-    return {declarations_, declarationCount_};
-  }
+  DeclarationRange declarations() const { return declarations_; }
 
   // True when one of the rule's selectors matches; null entries are skipped.
   bool appliesTo(const Selector* selector) const {
@@ -47,26 +46,21 @@ class Rule {
     return false;
   }
 
-  // An arena rule holds only arena elements (see create), and they have
-  // nothing to destroy there when their classes say so.
-  static constexpr bool kNothingToDestroyInArena =
-      NothingToDestroyInArena<Selector> && NothingToDestroyInArena<Declaration>;
+  // An arena rule holds only arena selectors (see create), which have
+  // nothing to destroy there when their class says so; its declarations
+  // are bytes.
+  static constexpr bool kNothingToDestroyInArena = NothingToDestroyInArena<Selector>;
 
   // The rule and its lists are one block from ::operator new on the heap.
   static void operator delete(void* block) { ::operator delete(block); }
 
  private:
-  Rule(Owned<Selector>* selectors, size_t selectorCount, Owned<Declaration>* declarations,
-       size_t declarationCount)
-      : selectors_(selectors),
-        selectorCount_(selectorCount),
-        declarations_(declarations),
-        declarationCount_(declarationCount) {}
+  Rule(Owned<Selector>* selectors, size_t selectorCount, DeclarationRange declarations)
+      : selectors_(selectors), selectorCount_(selectorCount), declarations_(declarations) {}
 
   Owned<Selector>* selectors_;
   size_t selectorCount_;
-  Owned<Declaration>* declarations_;
-  size_t declarationCount_;
+  DeclarationRange declarations_;
 };
 
 }  // namespace cssfilter::css

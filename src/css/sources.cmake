@@ -2,6 +2,7 @@ target_sources(cssfilter_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arena_chunks.cc
   ${CMAKE_CURRENT_LIST_DIR}/css_reader.cc
   ${CMAKE_CURRENT_LIST_DIR}/declaration.cc
+  ${CMAKE_CURRENT_LIST_DIR}/declaration_list.cc
   ${CMAKE_CURRENT_LIST_DIR}/declaration_splitter.cc
   ${CMAKE_CURRENT_LIST_DIR}/model_arena.cc
   ${CMAKE_CURRENT_LIST_DIR}/parser.cc

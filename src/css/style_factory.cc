@@ -4,6 +4,14 @@ namespace cssfilter::css {
 
 namespace {
 bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// The text less one pair of enclosing quotes (not necessarily the same
+// two); a lone quote becomes empty.
+std::string_view unquoted(std::string_view text) {
+  if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+    return text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+  return text;
+}
 }  // namespace
 
 const StyleFactory& StyleFactory::instance() {
@@ -50,9 +58,7 @@ Owned<Selector> StyleFactory::createSelector(SelectorKind kind, std::string_view
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
-  if (!text.empty() && isQuote(text.front()) && isQuote(text.back())) {
-    text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
-  }
+  text = unquoted(text);
   switch (id) {
     case prop::kColor:
     case prop::kBackgroundColor:
@@ -62,6 +68,11 @@ Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_vi
     default:
       return makeOwnedWithText<Declaration>(memory, {text}, id);
   }
+}
+
+void StyleFactory::appendDeclaration(DeclarationList& list, PropertyId id,
+                                     std::string_view text) const {
+  list.push_back(id, unquoted(text));
 }
 
 Owned<Declaration> StyleFactory::createDeclaration(PropertyId id, const char* text,

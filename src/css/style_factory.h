@@ -39,6 +39,9 @@ class StyleFactory {
   // DisplayDecl for "display", a Declaration otherwise.  No validation.
   Owned<Declaration> createDeclaration(PropertyId id, std::string_view text,
                                        std::pmr::memory_resource* memory = nullptr) const;
+  // Appends to list the declaration that createDeclaration makes of id and
+  // text, packed (without making the object).
+  void appendDeclaration(DeclarationList& list, PropertyId id, std::string_view text) const;
   // The same for a NUL-terminated text; null gives no declaration.
   Owned<Declaration> createDeclaration(PropertyId id, const char* text,
                                        std::pmr::memory_resource* memory = nullptr) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace cssfilter::css {
 
@@ -71,6 +72,8 @@ void Stylesheet::fileNewSelectors() const {
     const NewSelector& s = newSelectors_[i];
     selectorNumbers_.push_back(rulesByName_.add(s.text, s.hash, s.rule));
   }
+  // The batch lives in the sheet's arena, which keeps its chunks for the
+  // next import; emptied, its room serves the next batch.
   newSelectors_.clear();
 }
 
@@ -114,37 +117,102 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   return style;
 }
 
+namespace {
+
+// Merges property values, a later value of an id replacing the earlier one,
+// into a list ordered by id.  Ids find their entries through a table, so a
+// block of thousands of declarations merges in one pass; the entries are
+// sorted once, at the end.
+class EntryMerge {
+ public:
+  explicit EntryMerge(std::vector<ResolvedStyle::Entry>& entries) : entries_(entries) {
+    entries_.clear();
+    slotOf_.fill(kNoSlot);
+  }
+
+  void put(PropertyId id, std::string_view value) {
+    if (id < 0 || id >= kPropertyCount) return;
+    uint8_t& slot = slotOf_[static_cast<size_t>(id)];
+    if (slot != kNoSlot) {
+      entries_[slot].second = value;
+      return;
+    }
+    slot = static_cast<uint8_t>(entries_.size());
+    if (!entries_.empty() && entries_.back().first > id) sorted_ = false;
+    entries_.emplace_back(id, value);
+  }
+
+  void putDeclarations(const Rule& rule) {
+    rule.declarations().forEach([this](PropertyId id, std::string_view value) { put(id, value); });
+  }
+
+  // The entries, ordered by id.
+  std::vector<ResolvedStyle::Entry>& finish() {
+    if (!sorted_) {
+      std::sort(entries_.begin(), entries_.end(),
+                [](const ResolvedStyle::Entry& a, const ResolvedStyle::Entry& b) {
+                  return a.first < b.first;
+                });
+    }
+    return entries_;
+  }
+
+ private:
+  static constexpr uint8_t kNoSlot = 0xFF;
+  static_assert(kPropertyCount < kNoSlot);
+  std::vector<ResolvedStyle::Entry>& entries_;
+  std::array<uint8_t, kPropertyCount> slotOf_;
+  bool sorted_ = true;
+};
+
+}  // namespace
+
+std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t index) {
+  if (sharedRuleMerged_.size() <= index) {
+    sharedRuleMerged_.resize(rules_.size(), false);
+    sharedRuleEntries_.resize(rules_.size());
+  }
+  if (!sharedRuleMerged_[index]) {
+    EntryMerge merge(ruleScratch_);
+    merge.putDeclarations(*rules_[index]);
+    const std::vector<ResolvedStyle::Entry>& entries = merge.finish();
+    // An exact copy in the arena: at most one entry per property.
+    auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
+        entries.size() * sizeof(ResolvedStyle::Entry), alignof(ResolvedStyle::Entry)));
+    std::uninitialized_copy(entries.begin(), entries.end(), copy);
+    sharedRuleEntries_[index] = {copy, entries.size()};
+    sharedRuleMerged_[index] = true;
+  }
+  return sharedRuleEntries_[index];
+}
+
 const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
   // Last declaration of each property wins, in rule then declaration order.
-  // Entries stay sorted by id as they are merged; a style holds a handful
-  // of properties and never more than one per id, so the insertion is cheap.
-  // The merge runs in a scratch list that keeps its capacity from style to
-  // style.
-  std::vector<ResolvedStyle::Entry>& entries = scratchEntries_;
-  entries.clear();
+  // A shared rule gives its own merge instead of its declarations: the
+  // later of two declarations of one property wins within the rule either
+  // way, and the result is the same.  The merge runs in a scratch list that
+  // keeps its capacity from style to style.
+  EntryMerge merge(scratchEntries_);
   rulesByName_.forEachRule(number, [&](uint32_t index) {
-    for (const auto& decl : rules_[index]->declarations()) {
-      if (!decl || decl->id() < 0 || decl->id() >= kPropertyCount) continue;
-      auto it = std::lower_bound(entries.begin(), entries.end(), decl->id(),
-                                 [](const ResolvedStyle::Entry& e, PropertyId k) { return e.first < k; });
-      if (it != entries.end() && it->first == decl->id())
-        it->second = decl->value();
-      else
-        entries.insert(it, ResolvedStyle::Entry(decl->id(), decl->value()));
+    const Rule& rule = *rules_[index];
+    if (!isShared(rule)) {
+      merge.putDeclarations(rule);
+      return;
     }
+    for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) merge.put(e.first, e.second);
   });
-  return entries;
+  return merge.finish();
 }
 
-void Stylesheet::declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const {
+void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {
   out.clear();
   nameIndex().forEachRule(number, [&](uint32_t index) {
-    for (const auto& decl : rules_[index]->declarations()) out.push_back(decl.get());
+    for (const DeclarationRef decl : rules_[index]->declarations()) out.push_back(decl);
   });
 }
 
-std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
-  std::vector<const Declaration*> result;
+std::vector<DeclarationRef> Stylesheet::declarationsFor(std::string_view name) const {
+  std::vector<DeclarationRef> result;
   if (const uint32_t number = nameNumber(name); number != kNoName) declarationsFor(number, result);
   return result;
 }

@@ -6,7 +6,9 @@
 // property replaces an earlier one.  There is no specificity, no inheritance
 // and no universal match ("*" names only the style "*").  An index from
 // selector text to rules keeps a lookup proportional to the rules that carry
-// the name, not to the whole sheet.
+// the name, not to the whole sheet.  A rule that names several styles is
+// merged once, and each of its styles takes that result: a list of many
+// selectors over a long block costs the block once, not once per selector.
 //
 // The style sheet also owns the arena in which the parser builds its rules,
 // selectors and declarations (see model_memory.h); rules built elsewhere
@@ -27,9 +29,11 @@
 
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "css/model_arena.h"
@@ -64,10 +68,10 @@ class Stylesheet {
 
   // Every declaration of every rule that applies to name, in rule order and
   // declaration order, duplicates included.  The rules keep ownership.
-  std::vector<const Declaration*> declarationsFor(std::string_view name) const;
+  std::vector<DeclarationRef> declarationsFor(std::string_view name) const;
   // The same for the text with that number (< nameCount()), written into
   // out, whose memory is reused.
-  void declarationsFor(uint32_t number, std::vector<const Declaration*>& out) const;
+  void declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const;
 
   // The number of a selector text that some rule carries: distinct texts
   // are numbered 0, 1, ... in the order they first appear.  kNoName for a
@@ -92,6 +96,17 @@ class Stylesheet {
   // already is given from the cache.
   const ResolvedStyle& transientStyleFor(uint32_t number);
 
+  // Calls f(index) for the index in rules() of every rule that carries the
+  // text with that number (< nameCount()), in rule order.
+  template <typename F>
+  void forEachRuleOf(uint32_t number, F&& f) const {
+    nameIndex().forEachRule(number, std::forward<F>(f));
+  }
+
+  // True when a rule names more than one style: what its declarations give
+  // is then worth working out once for all of them (see merge()).
+  static bool isShared(const Rule& rule) { return rule.selectors().size() > 1; }
+
   // The arena for objects that live exactly as long as this style sheet;
   // it frees nothing before the style sheet is destroyed.
   std::pmr::memory_resource* arena() { return &arena_; }
@@ -106,6 +121,11 @@ class Stylesheet {
   // The merged entries of the rules of a name number, ordered by id, in
   // scratchEntries_.
   const std::vector<ResolvedStyle::Entry>& merge(uint32_t number);
+  // What the declarations of the shared rule with that index give on their
+  // own, last declaration of each property winning, ordered by id; merged
+  // once and kept, so that each of the rule's names takes a copy of at
+  // most one entry per property instead of walking every declaration.
+  std::span<const ResolvedStyle::Entry> entriesOfSharedRule(uint32_t index);
 
   // A selector of an added rule that the index has not filed yet.
   struct NewSelector {
@@ -130,6 +150,11 @@ class Stylesheet {
   // own names.
   std::vector<Owned<ResolvedStyle>> cacheByNumber_;
   std::vector<ResolvedStyle::Entry> scratchEntries_;  // for merge()
+  // By rule index, the entries of the shared rules merged so far (in the
+  // arena; empty until merged).
+  std::vector<std::span<const ResolvedStyle::Entry>> sharedRuleEntries_;
+  std::vector<bool> sharedRuleMerged_;
+  std::vector<ResolvedStyle::Entry> ruleScratch_;  // for entriesOfSharedRule()
   ResolvedStyle transient_{std::string_view(), std::pmr::get_default_resource()};
   std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };

@@ -20,7 +20,26 @@ std::string decimalForm(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string pointsForm(int32_t twips) { return decimalForm(twips / kTwipsPerPoint); }
+std::string pointsForm(int32_t twips) {
+  // A twentieth of a whole number has at most two decimals, hundredths
+  // that are multiples of five; below 10000 points that is at most six
+  // significant digits, which decimalForm prints exactly: written here
+  // digit by digit instead of through the general conversion.
+  constexpr int32_t kExactBelow = 10000 * 20;
+  if (twips <= -kExactBelow || twips >= kExactBelow) return decimalForm(twips / kTwipsPerPoint);
+  char text[16];
+  char* out = text;
+  if (twips < 0) *out++ = '-';
+  const int32_t magnitude = twips < 0 ? -twips : twips;
+  out = std::to_chars(out, text + sizeof text, magnitude / 20).ptr;
+  const int32_t hundredths = magnitude % 20 * 5;
+  if (hundredths != 0) {
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + hundredths / 10);
+    if (hundredths % 10 != 0) *out++ = static_cast<char>('0' + hundredths % 10);
+  }
+  return std::string(text, out);
+}
 
 std::string integerForm(int32_t value) {
   char text[16];

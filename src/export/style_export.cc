@@ -32,7 +32,7 @@ class DeclarationSink {
  public:
   explicit DeclarationSink(css::DeclarationList& list) : list_(list) {}
   void add(css::PropertyId id, std::string_view value) {
-    list_.push_back(css::StyleFactory::instance().createDeclaration(id, value));
+    css::StyleFactory::instance().appendDeclaration(list_, id, value);
   }
 
  private:
@@ -183,6 +183,8 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
 }  // namespace
 
 std::string ansiName(const filter::StyleRecord& record) {
+  // ASCII is the same in the ANSI code page: most names need no conversion.
+  if (std::string ascii; record.asciiName(ascii)) return ascii;
   std::u16string wide = record.name();
   if (wide.empty()) return std::string();
   const int units = static_cast<int>(wide.size());
@@ -196,6 +198,12 @@ std::string ansiName(const filter::StyleRecord& record) {
 }
 
 void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet) {
+  RuleLists lists(sheet);
+  exportStyle(record, screenDpi, sheet, lists);
+}
+
+void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet,
+                 RuleLists& lists) {
   std::string selector = ansiName(record);
   if (selector.find_first_of(kUnusableNameChars) != std::string::npos) {
     raiseStatus(Status::kBadStyleName);
@@ -205,9 +213,10 @@ void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Styl
   }
 
   const css::StyleFactory& factory = css::StyleFactory::instance();
-  css::SelectorList selectors;
-  selectors.push_back(factory.createSimpleSelector(selector));
-  css::DeclarationList declarations;
+  css::SelectorList& selectors = lists.selectors;
+  css::DeclarationList& declarations = lists.declarations;
+  selectors.clear();
+  declarations.clear();
   DeclarationSink out(declarations);
 
   const uint16_t type = record.styleType();
@@ -216,6 +225,9 @@ void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Styl
     addCharacterDeclarations(record, out);
   }
   if (declarations.empty()) return;
+  // The selector is made only for a rule that is kept: in the arena, a
+  // dropped one would stay until the end of the call.
+  selectors.push_back(factory.createSimpleSelector(selector, sheet.arena()));
   sheet.addRule(factory.createRule(&selectors, &declarations));
 }
 

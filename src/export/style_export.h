@@ -24,6 +24,18 @@ inline constexpr std::string_view kUnusableNameChars = "#{}/@\\";
 // or not the style yields a declaration.  Reads the record only.
 void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet);
 
+// The lists one rule is built in, kept from style to style so that their
+// memory is reused.  The selector list and so every rule built from it live
+// in the style sheet's arena; the declarations are copied into the rule.
+struct RuleLists {
+  explicit RuleLists(css::Stylesheet& sheet) : selectors(sheet.arena()) {}
+  css::SelectorList selectors;
+  css::DeclarationList declarations;
+};
+// The same with the lists given.
+void exportStyle(const filter::StyleRecord& record, int32_t screenDpi, css::Stylesheet& sheet,
+                 RuleLists& lists);
+
 // The style's name converted to the ANSI code page; characters without an
 // ANSI form become the code page's default character.
 std::string ansiName(const filter::StyleRecord& record);

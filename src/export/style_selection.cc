@@ -17,6 +17,8 @@ constexpr uint16_t kNormalMinByteLength = 9;
 
 bool isNormalStyle(const filter::StyleRecord& record) {
   if (record.nameByteLength() < kNormalMinByteLength) return false;
+  // Most names are told by their first unit without decoding them.
+  if (record.fields().u16(rec::kName) != u'[') return false;
   std::u16string name = record.name(9);
   for (char16_t& unit : name) {
     if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - (u'a' - u'A'));
@@ -28,6 +30,9 @@ bool isNormalStyle(const filter::StyleRecord& record) {
 
 void exportStyles(filter::StyleTable& table, int32_t screenDpi, css::Stylesheet& sheet) {
   bool normalSkipped = false;
+  // At most one rule per record: the style sheet's tables are sized once.
+  sheet.reserve(table.size());
+  RuleLists lists(sheet);
   for (size_t i = 0; i < table.size(); ++i) {
     filter::StyleRecord& record = table[i];
     if (!record.isNamed()) continue;
@@ -40,7 +45,7 @@ void exportStyles(filter::StyleTable& table, int32_t screenDpi, css::Stylesheet&
       continue;
     }
     clearInherited(record, table);
-    exportStyle(record, screenDpi, sheet);
+    exportStyle(record, screenDpi, sheet, lists);
   }
 }
 

@@ -36,7 +36,7 @@ void OutputSink::open() {
   if (block_ == nullptr) raiseStatus(Status::kNoMemory);
 }
 
-void OutputSink::append(std::string_view text) {
+void OutputSink::appendInParts(std::string_view text) {
   while (!text.empty()) {
     if (buffered_ == kBufferSize) flush();
     size_t piece = std::min(text.size(), kBufferSize - buffered_);

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -42,7 +43,15 @@ class OutputSink {
   void open();
 
   // Adds text behind the buffered text.
-  void append(std::string_view text);
+  void append(std::string_view text) {
+    // Most pieces are a few bytes and fit.
+    if (text.size() <= kBufferSize - buffered_) {
+      std::memcpy(buffer_ + buffered_, text.data(), text.size());
+      buffered_ += text.size();
+      return;
+    }
+    appendInParts(text);
+  }
 
   // Bytes waiting in the buffer.
   size_t buffered() const { return buffered_; }
@@ -58,6 +67,7 @@ class OutputSink {
 
  private:
   bool blockMode() const { return file_ == INVALID_HANDLE_VALUE; }
+  void appendInParts(std::string_view text);
 
   HANDLE file_;
   HGLOBAL* result_;

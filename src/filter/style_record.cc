@@ -15,4 +15,15 @@ std::u16string StyleRecord::name(size_t maxUnits) const {
   return units;
 }
 
+bool StyleRecord::asciiName(std::string& out) const {
+  out.clear();
+  for (size_t at = rec::kName; bytes_.contains(at, 2); at += 2) {
+    const uint16_t unit = bytes_.u16(at);
+    if (unit == 0) break;
+    if (unit >= 0x80) return false;
+    out.push_back(static_cast<char>(unit));
+  }
+  return true;
+}
+
 }  // namespace cssfilter::filter

@@ -42,6 +42,9 @@ class StyleRecord {
   // of them.  Tests for short names pass a small maxUnits, so that asking
   // about a long name costs no more than asking about a short one.
   std::u16string name(size_t maxUnits = SIZE_MAX) const;
+  // The same name narrowed into out, when every unit of it is ASCII (which
+  // reads the same in the ANSI code page): true then, false otherwise.
+  bool asciiName(std::string& out) const;
 
  private:
   format::ByteWriter bytes_;

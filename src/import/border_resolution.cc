@@ -67,19 +67,23 @@ constexpr std::array<uint16_t, kSideCount> kLineFlagOf = {rec::kBorderLeft, rec:
 constexpr std::array<uint32_t, kSideCount> kNamedFlagOf = {
     frame::kFlagSideLeft, frame::kFlagSideTop, frame::kFlagSideRight, frame::kFlagSideBottom};
 
+// DeclaredBorders::given, by side.
+constexpr uint32_t kWidthGiven = 0x1;
+constexpr uint32_t kStyleGiven = 0x10;
+constexpr uint32_t kColorGiven = 0x100;
+constexpr uint32_t kAllParts = 0xFFF;
+
 }  // namespace
 
-BorderResolution resolveBorders(const std::vector<const css::Declaration*>& declarations) {
-  BorderResolution r;
-  std::array<int, kSideCount> styles{kLineNone, kLineNone, kLineNone, kLineNone};
+DeclaredBorders::DeclaredBorders() { styles.fill(kLineNone); }
 
-  for (const css::Declaration* decl : declarations) {
-    BorderPart part{};
-    if (!classify(decl->id(), part)) continue;
+bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
+  BorderPart part{};
+  if (!classify(id, part)) return false;
+  {  // the declaration's width, line style and colour
     int32_t w = 1;
     int s = kLineNone;
     int32_t c = 0;
-    const std::string_view text = decl->value();
     if (!text.empty()) {
       if (part.width) {
         // The width keywords mean the pixel widths the border shorthands
@@ -125,24 +129,56 @@ BorderResolution resolveBorders(const std::vector<const css::Declaration*>& decl
       }
     }
 
-    if (part.side == kAllSides) {
-      r.widths.fill(w);
-      styles.fill(s);
-      r.colors.fill(c);
-      r.colorMask = frame::kFlagBorderColorLeft | frame::kFlagBorderColorTop |
-                    frame::kFlagBorderColorRight | frame::kFlagBorderColorBottom;
-      continue;
-    }
-    const auto side = static_cast<size_t>(part.side);
-    if (part.width) r.widths[side] = w;
-    if (part.style) styles[side] = s;
-    if (part.color) {
-      r.colors[side] = c;
-      r.colorMask |= frame::kFlagBorderColorAt[side];
-    }
-    if (part.width || part.style) r.namedSides |= kNamedFlagOf[side];
+    out = BorderDeclaration{part.side, part.width, part.style, part.color, w, s, c};
   }
+  return true;
+}
 
+void DeclaredBorders::apply(const BorderDeclaration& part) {
+  if (part.side == kAllSides) {
+    widths.fill(part.w);
+    styles.fill(part.s);
+    colors.fill(part.c);
+    colorMask = frame::kFlagBorderColorLeft | frame::kFlagBorderColorTop |
+                frame::kFlagBorderColorRight | frame::kFlagBorderColorBottom;
+    given = kAllParts;
+    return;
+  }
+  const auto side = static_cast<size_t>(part.side);
+  if (part.width) {
+    widths[side] = part.w;
+    given |= kWidthGiven << side;
+  }
+  if (part.style) {
+    styles[side] = part.s;
+    given |= kStyleGiven << side;
+  }
+  if (part.color) {
+    colors[side] = part.c;
+    colorMask |= frame::kFlagBorderColorAt[side];
+    given |= kColorGiven << side;
+  }
+  if (part.width || part.style) namedSides |= kNamedFlagOf[side];
+}
+
+void DeclaredBorders::applyLater(const DeclaredBorders& later) {
+  for (size_t side = 0; side < kSideCount; ++side) {
+    if (later.given & (kWidthGiven << side)) widths[side] = later.widths[side];
+    if (later.given & (kStyleGiven << side)) styles[side] = later.styles[side];
+    if (later.given & (kColorGiven << side)) colors[side] = later.colors[side];
+  }
+  namedSides |= later.namedSides;
+  colorMask |= later.colorMask;
+  given |= later.given;
+}
+
+BorderResolution resolveBorders(const DeclaredBorders& declared) {
+  BorderResolution r;
+  r.widths = declared.widths;
+  r.colors = declared.colors;
+  r.namedSides = declared.namedSides;
+  r.colorMask = declared.colorMask;
+  const std::array<int, kSideCount>& styles = declared.styles;
   int commonStyle = 0;
   for (size_t side = 0; side < kSideCount; ++side) {
     int32_t& width = r.widths[side];
@@ -169,32 +205,6 @@ BorderResolution resolveBorders(const std::vector<const css::Declaration*>& decl
     r.widths.fill(-1);
   }
   return r;
-}
-
-std::array<int32_t, kSideCount> resolvePadding(
-    const std::vector<const css::Declaration*>& declarations) {
-  std::array<int32_t, kSideCount> padding{-1, -1, -1, -1};
-  for (const css::Declaration* decl : declarations) {
-    int side;
-    switch (decl->id()) {
-      case prop::kPadding: side = kAllSides; break;
-      case prop::kPaddingLeft: side = 0; break;
-      case prop::kPaddingTop: side = 1; break;
-      case prop::kPaddingRight: side = 2; break;
-      case prop::kPaddingBottom: side = 3; break;
-      default: continue;
-    }
-    const values::LengthValue length = values::parseLength(decl->value());
-    // An unusable padding resets the side: a later declaration always wins.
-    const int32_t twips =
-        isAbsoluteUnit(length.unit) ? values::toTwips(length.number, length.unit) : -1;
-    if (side == kAllSides) {
-      padding.fill(twips);
-    } else {
-      padding[static_cast<size_t>(side)] = twips;
-    }
-  }
-  return padding;
 }
 
 }  // namespace cssfilter::import

@@ -1,6 +1,6 @@
-// Border and padding resolution: the per-side borders and paddings of a
-// style, read from its declarations in source order so that a later
-// declaration for a side overrides an earlier one part by part.
+// Border resolution: the per-side borders of a style, read from its
+// declarations in source order so that a later declaration for a side
+// overrides an earlier one part by part.
 //
 // Sides are indexed 0 left, 1 top, 2 right, 3 bottom.
 #ifndef CSSFILTER_IMPORT_BORDER_RESOLUTION_H_
@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
-#include "css/declaration.h"
+#include "css/property_registry.h"
 
 namespace cssfilter::import {
 
@@ -29,11 +29,45 @@ struct BorderResolution {
   bool anyDecided = false;
 };
 
-BorderResolution resolveBorders(const std::vector<const css::Declaration*>& declarations);
+// What one border declaration gives, parsed from its text: the side it
+// sets (-1 all four) and which of its parts, with their values.
+struct BorderDeclaration {
+  int side;
+  bool width;
+  bool style;
+  bool color;
+  int32_t w;  // twips
+  int s;      // line style code
+  int32_t c;  // COLORREF, -1 no colour
+};
+// False for a property that is not a border part.
+bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out);
 
-// Paddings in twips, -1 for a side without a usable padding.
-std::array<int32_t, kSideCount> resolvePadding(
-    const std::vector<const css::Declaration*>& declarations);
+// The per-side border values that a run of declarations leaves, read in
+// source order, before they are summarised: what the border of a style is
+// made of.  The declarations of one rule give one such state, and the
+// states of a style's rules, applied in rule order, give the same state as
+// all their declarations walked in order, because a declaration sets each
+// part it has whatever the part held before.
+struct DeclaredBorders {
+  std::array<int32_t, kSideCount> widths{-1, -1, -1, -1};  // twips; -1 never given
+  std::array<int, kSideCount> styles{};                     // line style codes (none)
+  std::array<int32_t, kSideCount> colors{};
+  uint32_t namedSides = 0;  // BoxFrame side flags set by a side's own declaration
+  uint32_t colorMask = 0;   // BoxFrame colour flags of the sides that got a colour
+  // The parts that some declaration set: bit side for a width, 4 + side for
+  // a line style, 8 + side for a colour.
+  uint32_t given = 0;
+
+  DeclaredBorders();
+  // Takes one declaration.
+  void apply(const BorderDeclaration& declaration);
+  // Takes what later declarations left: each part they set replaces this one.
+  void applyLater(const DeclaredBorders& later);
+};
+
+// The summary of the state the declarations left.
+BorderResolution resolveBorders(const DeclaredBorders& declared);
 
 }  // namespace cssfilter::import
 

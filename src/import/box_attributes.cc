@@ -78,21 +78,7 @@ void convertMargins(StyleConversion& conv) {
   // Source order, not the merged style: "margin" and the side properties
   // override each other declaration by declaration.
   if (!conv.hasAnyProperty(prop::kMargin, prop::kMarginTop)) return;
-  std::array<values::LengthValue, 4> sides{};
-  for (const css::Declaration* decl : conv.declarations()) {
-    switch (decl->id()) {
-      case prop::kMargin: {
-        const values::LengthValue length = values::parseLength(decl->value());
-        sides.fill(length);
-        break;
-      }
-      case prop::kMarginLeft: sides[kLeft] = values::parseLength(decl->value()); break;
-      case prop::kMarginTop: sides[kTop] = values::parseLength(decl->value()); break;
-      case prop::kMarginRight: sides[kRight] = values::parseLength(decl->value()); break;
-      case prop::kMarginBottom: sides[kBottom] = values::parseLength(decl->value()); break;
-      default: break;
-    }
-  }
+  const auto& sides = conv.declaredSides().margins.sides;
   for (size_t side = 0; side < sides.size(); ++side) {
     if (!isAbsoluteUnit(sides[side].unit)) continue;
     const int32_t twips = values::toTwips(sides[side].number, sides[side].unit);

@@ -35,7 +35,7 @@ namespace cssfilter::import {
 class RuleConversion {
  public:
   RuleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet)
-      : writer_(writer), sheet_(sheet), names_(sheet) {}
+      : writer_(writer), sheet_(sheet), names_(sheet), sharedSides_(sheet) {}
 
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
@@ -49,7 +49,7 @@ class RuleConversion {
   css::Stylesheet& sheet_;
   RecordNames names_;
   std::string nameBytes_;
-  std::vector<const css::Declaration*> declarations_;  // lent to each StyleConversion
+  SharedRuleSides sharedSides_;  // lent to each StyleConversion
 };
 
 // Fills the open record for the conversion's name.

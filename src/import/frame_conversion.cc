@@ -32,12 +32,12 @@ namespace {
 // without any of them resolves to no border without reading declarations.
 BorderResolution bordersOf(StyleConversion& conv) {
   if (!conv.hasAnyProperty(prop::kBorder, prop::kBorderTopWidth)) return BorderResolution{};
-  return resolveBorders(conv.declarations());
+  return resolveBorders(conv.declaredSides().borders);
 }
 
 std::array<int32_t, kSideCount> paddingOf(StyleConversion& conv) {
   if (!conv.hasAnyProperty(prop::kPadding, prop::kPaddingTop)) return {-1, -1, -1, -1};
-  return resolvePadding(conv.declarations());
+  return conv.declaredSides().padding.sides;
 }
 
 }  // namespace

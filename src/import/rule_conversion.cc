@@ -122,7 +122,7 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
     if (!names_.claim(number, nameBytes_, ascii)) return;
     writer_.beginRecord(nameBytes_);
   }
-  StyleConversion conv(writer_, sheet_, name, number, &declarations_);
+  StyleConversion conv(writer_, sheet_, name, number, sharedSides_);
   convertStyle(conv);
   writer_.finishRecord();
 }

@@ -3,10 +3,11 @@
 //
 // It borrows the record writer, the style sheet and the current style name
 // for the duration of one record, and owns the state that belongs to that
-// record alone (the box-frame flag and the style's declarations in source
-// order).  Converters read property values through propertyText() and
-// propertyKeyword(), set fixed-part fields through fixedPart(), and append
-// attribute entries through the helpers of attribute_writer.h.
+// record alone (the box-frame flag and what the style's declarations give
+// side by side in source order).  Converters read property values through
+// propertyText() and propertyKeyword(), set fixed-part fields through
+// fixedPart(), and append attribute entries through the helpers of
+// attribute_writer.h.
 #ifndef CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 #define CSSFILTER_IMPORT_STYLE_CONVERSION_H_
 
@@ -24,6 +25,7 @@
 #include "css/stylesheet.h"
 #include "css/value_registry.h"
 #include "format/byte_io.h"
+#include "import/declared_sides.h"
 #include "import/record_block_writer.h"
 
 namespace cssfilter::import {
@@ -58,19 +60,14 @@ class PropertySet {
 
 class StyleConversion {
  public:
-  // name is the selector text the record is named after; all three must
-  // outlive the conversion.  number is the text's number in sheet, when the
-  // caller knows it, which spares resolve() the lookup by text.
-  // scratch, when given, holds the declarations fetched for this record and
-  // lends its memory from one conversion to the next.
+  // name is the selector text the record is named after; all four must
+  // outlive the conversion.  number is the text's number in sheet (kNoName
+  // to look it up), which spares resolve() the lookup by text.  shared holds
+  // the side folds of the sheet's shared rules, kept from one conversion to
+  // the next.
   StyleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, std::string_view name,
-                  uint32_t number = css::Stylesheet::kNoName,
-                  std::vector<const css::Declaration*>* scratch = nullptr)
-      : writer_(writer),
-        sheet_(sheet),
-        name_(name),
-        number_(number),
-        declarations_(scratch != nullptr ? scratch : &ownDeclarations_) {}
+                  uint32_t number, SharedRuleSides& shared)
+      : writer_(writer), sheet_(sheet), name_(name), number_(number), shared_(shared) {}
   StyleConversion(const StyleConversion&) = delete;
   StyleConversion& operator=(const StyleConversion&) = delete;
 
@@ -116,19 +113,19 @@ class StyleConversion {
     return it != entries.end() && it->first <= last;
   }
 
-  // Every declaration of every rule for the current name, in source order;
-  // fetched once per record.  The rules that give these declarations are
-  // the ones the style was merged from, so a property the style lacks is
-  // in none of them: callers ask hasAnyProperty() first and save the fetch.
-  const std::vector<const css::Declaration*>& declarations() {
-    if (!fetched_) {
-      if (number_ != css::Stylesheet::kNoName)
-        sheet_.declarationsFor(number_, *declarations_);
-      else
-        *declarations_ = sheet_.declarationsFor(name_);
-      fetched_ = true;
+  // The borders, paddings and margins of every declaration of every rule
+  // for the current name, in source order; folded once per record.  The
+  // rules folded are the ones the style was merged from, so a property the
+  // style lacks is in none of them: callers ask hasAnyProperty() first and
+  // save the fold.
+  const DeclaredSides& declaredSides() {
+    if (!folded_) {
+      const uint32_t number =
+          number_ != css::Stylesheet::kNoName ? number_ : sheet_.nameNumber(name_);
+      sides_ = declaredSidesOf(sheet_, number, shared_);
+      folded_ = true;
     }
-    return *declarations_;
+    return sides_;
   }
 
   bool hasBoxFrame() const { return boxFrame_; }
@@ -153,9 +150,9 @@ class StyleConversion {
 
   const css::ResolvedStyle* style_ = nullptr;
   PropertySet present_;  // the ids of the current style's entries
-  std::vector<const css::Declaration*> ownDeclarations_;
-  std::vector<const css::Declaration*>* declarations_;
-  bool fetched_ = false;
+  SharedRuleSides& shared_;
+  DeclaredSides sides_;
+  bool folded_ = false;
   bool boxFrame_ = false;
 };
 

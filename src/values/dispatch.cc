@@ -82,8 +82,7 @@ void addDeclaration(css::DeclarationList& list, PropertyId id, std::string_view 
   if (!isValidValue(id, value)) return;
   // The declaration goes where its list keeps its memory: the style
   // sheet's arena during a parse.
-  list.push_back(
-      css::StyleFactory::instance().createDeclaration(id, value, list.get_allocator().resource()));
+  css::StyleFactory::instance().appendDeclaration(list, id, value);
 }
 
 }  // namespace cssfilter::values

@@ -29,8 +29,7 @@ struct Recorder {
   Strings pairs;
   void operator()(DeclarationList& list, std::string_view name, std::string_view value) {
     pairs.push_back(std::string(name) + "=" + std::string(value));
-    list.push_back(makeOwnedWithText<Declaration>(list.get_allocator().resource(), {value},
-                                                  propertyIdOf(name)));
+    list.push_back(propertyIdOf(name), value);
   }
 };
 

@@ -219,10 +219,12 @@ TEST(RuleBlock, TakesTheListsInOrderInTheArenaOrOnTheHeap) {
     ASSERT_EQ(rule->declarations().size(), c.declarations);
     for (size_t i = 0; i < c.selectors; ++i)
       EXPECT_EQ(rule->selectors()[i]->selectorText(), "s" + std::to_string(i));
-    for (size_t i = 0; i < c.declarations; ++i) {
-      EXPECT_EQ(rule->declarations()[i]->value(),
-                std::to_string(i) + "pt, a value longer than a short string");
+    size_t i = 0;
+    for (const DeclarationRef d : rule->declarations()) {
+      EXPECT_EQ(d.id(), prop::kMarginLeft);
+      EXPECT_EQ(d.value(), std::to_string(i++) + "pt, a value longer than a short string");
     }
+    EXPECT_EQ(i, c.declarations);
     // The lists are ready for the next rule.
     selectors.push_back(factory.createSimpleSelector("next", memory));
     declarations.push_back(factory.createDeclaration(prop::kColor, "red", memory));

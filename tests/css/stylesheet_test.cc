@@ -43,7 +43,7 @@ TEST(StyleFor, LaterDeclarationsWinWithinAndAcrossRules) {
             (Entries{{prop::kColor, "blue"}, {prop::kMarginLeft, "2pt"}}));
 
   std::vector<std::string> values;
-  for (const Declaration* d : sheet.declarationsFor("p")) values.emplace_back(d->value());
+  for (const DeclarationRef d : sheet.declarationsFor("p")) values.emplace_back(d->value());
   EXPECT_EQ(values, (std::vector<std::string>{"red", "blue", "1pt", "2pt"}));
 }
 
@@ -108,13 +108,13 @@ TEST(StyleFor, QueriesBetweenAddedRulesSeeEveryRuleAddedSoFar) {
   for (int n = 0; n < 700; ++n) {
     const uint32_t number = sheet.nameNumber("n" + std::to_string(n));
     ASSERT_EQ(number, static_cast<uint32_t>(n == 0 ? 0 : n + 1)) << n;
-    std::vector<const Declaration*> declarations;
+    std::vector<DeclarationRef> declarations;
     sheet.declarationsFor(number, declarations);
     ASSERT_EQ(declarations.size(), n < 3000 % 700 ? 5u : 4u) << n;
     EXPECT_EQ(declarations.back()->value(),
               std::to_string(n + 700 * (declarations.size() - 1)) + "pt");
   }
-  std::vector<const Declaration*> everything;
+  std::vector<DeclarationRef> everything;
   sheet.declarationsFor(all, everything);
   EXPECT_EQ(everything.size(), 3000u);
   EXPECT_EQ(sheet.selectorNumbers().size(), 6000u);

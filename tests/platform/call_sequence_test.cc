@@ -26,7 +26,8 @@ const std::string kExpectedFile = std::string(CSSFILTER_SOURCE_DIR) + "/tests/pl
 
 // Paragraph styles, the third a child of the second with the same face, so
 // that the export compares face names (a parent at position 1 counts as
-// none).
+// none); the last has a name outside ASCII, which goes through the code
+// page.
 GlobalBlock document() {
   const DocumentImage image =
       DocumentBuilder()
@@ -34,6 +35,7 @@ GlobalBlock document() {
           .style(StyleBuilder(u"h1").face("Arial").set16(record_at::kFontSize,
                                                          static_cast<uint16_t>(-280)))
           .style(StyleBuilder(u"h2").face("Arial").set16(record_at::kParent, 2))
+          .style(StyleBuilder(u"\u00e9m"))
           .build();
   return GlobalBlock::withBytes(image.bytes);
 }
@@ -42,7 +44,7 @@ std::string recordedCalls() {
   std::string record;
   {
     HGLOBAL block = nullptr;
-    const char* css = "h1 { font: bold 14pt Arial; color: #336699 }";
+    const char* css = "h1 { font: bold 14pt Arial; color: #336699 } \xe9m { color: red }";
     startRecordingCalls();
     const uint16_t status = VQ_Import(nullptr, nullptr, css, &block, nullptr, nullptr);
     record += "== import\n" + stopRecordingCalls();

@@ -306,10 +306,11 @@ TEST(AddDeclaration, ByNameTrimsValidatesAndUnquotes) {
   addDeclaration(list, "no-such-property", "2px");
   addDeclaration(list, "quotes", "\"'");
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0]->id(), p::kPaddingTop);
-  EXPECT_EQ(list[0]->value(), "2px");
-  EXPECT_EQ(list[1]->id(), p::kQuotes);
-  EXPECT_EQ(list[1]->value(), "");
+  const std::vector<css::DeclarationRef> got(list.begin(), list.end());
+  EXPECT_EQ(got[0]->id(), p::kPaddingTop);
+  EXPECT_EQ(got[0]->value(), "2px");
+  EXPECT_EQ(got[1]->id(), p::kQuotes);
+  EXPECT_EQ(got[1]->value(), "");
 }
 
 TEST(IsValidValue, IdsOutsideTheRegistryAcceptNothing) {
