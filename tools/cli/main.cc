@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/edit_distance.h"
 #include "cli/files.h"
 #include "cli/system.h"
 #include "cli/text_encoding.h"
@@ -80,20 +81,6 @@ const std::vector<std::string>& commandNames(const CLI::App& app) {
   return names;
 }
 
-size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // The commands close to `word`: within two edits, or starting with it.
 std::vector<std::string> nearCommands(const std::string& word, const std::vector<std::string>& names) {

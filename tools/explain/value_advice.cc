@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "cli/edit_distance.h"
 #include "css/value_registry.h"
 #include "values/color.h"
 #include "values/dispatch.h"
@@ -28,20 +29,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
 
 // Sample values of the forms a validity test may take, each with the words
 // that describe the form.
@@ -147,7 +134,7 @@ std::string propertyHint(std::string_view name) {
   for (css::PropertyId id = 0; id < css::kPropertyCount; ++id) {
     const char* candidate = css::propertyNameOf(id);
     if (candidate == nullptr) continue;
-    const size_t d = editDistance(lowered, candidate);
+    const size_t d = cli::editDistance(lowered, candidate);
     if (d < bestDistance) {
       bestDistance = d;
       best = candidate;
