@@ -53,8 +53,7 @@ check_tree() {
   [ -x "$prefix/bin/cssfilter" ] || fail "$prefix: no bin/cssfilter"
   [ "$("$prefix/bin/cssfilter" --version)" = "cssfilter $version" ] || fail "$prefix: wrong --version"
   if [ -f "$root/docs/cssfilter.1" ]; then
-    [ -f "$prefix/share/man/man1/cssfilter.1" ] || [ -f "$prefix/share/man/man1/cssfilter.1.gz" ] ||
-      fail "$prefix: no manual page"
+    [ -f "$prefix/share/man/man1/cssfilter.1.gz" ] || fail "$prefix: no manual page"
   fi
 }
 

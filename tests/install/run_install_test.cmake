@@ -130,7 +130,7 @@ endif()
 # manual page formats, and the bash completion offers commands and options.
 if(EXISTS ${prefix}/bin/cssfilter)
   set(completion ${prefix}/share/bash-completion/completions/cssfilter)
-  foreach(path bin/cssfilter share/man/man1/cssfilter.1 share/bash-completion/completions/cssfilter)
+  foreach(path bin/cssfilter share/man/man1/cssfilter.1.gz share/bash-completion/completions/cssfilter)
     if(NOT EXISTS ${prefix}/${path})
       message(FATAL_ERROR "not installed: ${path}")
     endif()
@@ -142,8 +142,14 @@ if(EXISTS ${prefix}/bin/cssfilter)
   endif()
 
   find_program(GROFF groff)
-  if(GROFF)
-    run(${GROFF} -man -Tutf8 -ww -z ${prefix}/share/man/man1/cssfilter.1)
+  find_program(GZIP gzip)
+  if(GROFF AND GZIP)
+    execute_process(COMMAND ${GZIP} -dc ${prefix}/share/man/man1/cssfilter.1.gz
+                    COMMAND ${GROFF} -man -Tutf8 -ww -z
+                    RESULTS_VARIABLE codes ERROR_VARIABLE err)
+    if(NOT codes STREQUAL "0;0")
+      message(FATAL_ERROR "the manual page does not format (${codes}): ${err}")
+    endif()
   endif()
 
   # Completes "cssfilter imp" and "cssfilter export --sk" without the
