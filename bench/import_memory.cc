@@ -15,7 +15,9 @@
 // buffer that the process keeps for the next call) is counted: the first
 // import of a fresh process is the one measured ("first").  The growth of
 // a second import of the same text, after the first has warmed the kept
-// memory, is printed after it ("again"), for comparison.
+// memory, is printed after it ("again growth", in bytes, block included):
+// it shows what a host that imports again and again pays per call once the
+// process holds what the first import left.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,12 +103,13 @@ int measure(const char* path) {
   uint16_t againStatus = 0;
   double againBlock = 0;
   const double again = static_cast<double>(importGrowth(css, againStatus, againBlock));
+  (void)againStatus;
+  (void)againBlock;
   const double text = static_cast<double>(css.size());
   const double divisor = text > 0 ? text : 1;
   std::printf("%-40s status %u  text %10.0f  block %10.0f  peak growth %11.0f  "
-              "(growth-block)/text first %6.2f  again %6.2f\n",
-              path, status, text, blockBytes, growth, (growth - blockBytes) / divisor,
-              (again - againBlock) / divisor);
+              "(growth-block)/text %6.2f  again growth %11.0f\n",
+              path, status, text, blockBytes, growth, (growth - blockBytes) / divisor, again);
   return 0;
 }
 

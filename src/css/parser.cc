@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "css/byte_simd.h"
 #include "css/char_class.h"
 #include "css/css_reader.h"
 #include "css/selector_list_builder.h"
@@ -9,6 +10,22 @@
 
 namespace cssfilter::css {
 namespace {
+
+// The number of "{" bytes in text, sixteen at a time where the vector
+// helpers exist: a pass over the whole text before the parse must cost
+// little next to it.
+size_t countBlockOpenings(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  size_t count = 0;
+#if defined(CSSFILTER_CSS_SSE2)
+  const size_t blocks = text.size() / 16;
+  count = simd::countEqual(p, blocks, '{');
+  p += 16 * blocks;
+#endif
+  for (; p != end; ++p) count += *p == '{' ? 1 : 0;
+  return count;
+}
 
 // Hands the pairs of the block opened at the reader's cursor to sink and
 // ends the block; true when the block is not empty (it holds a byte other
@@ -58,14 +75,17 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   DeclarationList declarations(sheet.arena());
   bool haveSelectors = false;
 
-  // Real style sheets carry a rule per 60 to 200 bytes; room for one per
-  // 128 bytes saves most of the step-by-step growth of the rule tables and
-  // costs little where the guess is high.  Capped, so that a huge text with
-  // few rules does not reserve memory it never uses.
-  constexpr size_t kBytesPerRuleGuess = 128;
+  // Every rule opens a block, so the text's "{" bytes bound its rules: room
+  // for that many spares the rule tables their step-by-step growth, whose
+  // old copies would stay in the arena to the end of the call.  A "{" in a
+  // comment or string is counted too; the bound is capped by the smallest
+  // text a rule can take ("a{b:c}"), so that a text of nothing but "{"
+  // does not reserve more than a fraction of its length.
+  constexpr size_t kFewestBytesPerRule = 6;
   constexpr size_t kMostRulesReserved = size_t{1} << 20;
+  const size_t blocks = countBlockOpenings(text);
   sheet.reserve(sheet.rules().size() +
-                std::min(text.size() / kBytesPerRuleGuess, kMostRulesReserved));
+                std::min({blocks, text.size() / kFewestBytesPerRule + 1, kMostRulesReserved}));
 
   reader.setState(LexerState::kBetweenRules);
   do {

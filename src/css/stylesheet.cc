@@ -41,7 +41,10 @@ Stylesheet::~Stylesheet() {
 
 void Stylesheet::reserve(size_t rules) {
   rules_.reserve(rules);
-  newSelectors_.reserve(rules);
+  // About a name per rule: the index is sized once rather than grown, and
+  // the batch never needs more than its bound.
+  rulesByName_.reserve(rulesByName_.size() + rules);
+  newSelectors_.reserve(std::min(rules, kSelectorBatch));
 }
 
 void Stylesheet::addRule(Owned<Rule> rule) {
@@ -54,6 +57,9 @@ void Stylesheet::addRule(Owned<Rule> rule) {
     newSelectors_.push_back(NewSelector{text, RuleIndex::hashOf(text), index});
   }
   rules_.push_back(std::move(rule));
+  // A full batch is filed at once, so that the batch takes a bounded room
+  // however many selectors the sheet has.
+  if (newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
 }
 
 void Stylesheet::fileNewSelectors() const {

@@ -19,9 +19,10 @@
 // system at the end of a call and faulted in afresh by the next one.
 //
 // The index takes the selectors of added rules in batches: addRule() notes
-// each selector's text and hash, and the first query after it files them
-// all, fetching each name's slot a few names ahead, so that filing a large
-// sheet does not wait on a cache miss per selector.  Every query, const or
+// each selector's text and hash, and the first query after it, or the rule
+// that fills the batch, files them all, fetching each name's slot a few
+// names ahead, so that filing a large sheet does not wait on a cache miss
+// per selector.  Every query, const or
 // not, may therefore write the index: a style sheet is used by one thread
 // at a time.
 #ifndef CSSFILTER_CSS_STYLESHEET_H_
@@ -133,6 +134,9 @@ class Stylesheet {
     uint32_t hash;
     uint32_t rule;
   };
+  // The most selectors noted before they are filed: enough for the fetches
+  // ahead to pay, little room next to the sheet's own.
+  static constexpr size_t kSelectorBatch = 1024;
   // Files the new selectors in the index, in rule and selector order.
   void fileNewSelectors() const;
   const RuleIndex& nameIndex() const {
