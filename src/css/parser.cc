@@ -11,19 +11,19 @@
 namespace cssfilter::css {
 namespace {
 
-// The number of "{" bytes in text, sixteen at a time where the vector
-// helpers exist: a pass over the whole text before the parse must cost
-// little next to it.
-size_t countBlockOpenings(std::string_view text) {
+// The number of bytes equal to c in text, sixteen at a time where the
+// vector helpers exist: a pass over the whole text before the parse must
+// cost little next to it.
+size_t countBytes(std::string_view text, char c) {
   const char* p = text.data();
   const char* const end = p + text.size();
   size_t count = 0;
 #if defined(CSSFILTER_CSS_SSE2)
   const size_t blocks = text.size() / 16;
-  count = simd::countEqual(p, blocks, '{');
+  count = simd::countEqual(p, blocks, c);
   p += 16 * blocks;
 #endif
-  for (; p != end; ++p) count += *p == '{' ? 1 : 0;
+  for (; p != end; ++p) count += *p == c ? 1 : 0;
   return count;
 }
 
@@ -75,17 +75,24 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   DeclarationList declarations(sheet.arena());
   bool haveSelectors = false;
 
-  // Every rule opens a block, so the text's "{" bytes bound its rules: room
-  // for that many spares the rule tables their step-by-step growth, whose
-  // old copies would stay in the arena to the end of the call.  A "{" in a
-  // comment or string is counted too; the bound is capped by the smallest
-  // text a rule can take ("a{b:c}"), so that a text of nothing but "{"
-  // does not reserve more than a fraction of its length.
+  // Every rule opens a block, so the text's "{" bytes bound its rules, and
+  // with its "," bytes its selectors: room for that many spares the rule
+  // tables and the list of a rule's selectors their step-by-step growth,
+  // whose old copies would stay in the arena to the end of the call.  A
+  // "{" or "," elsewhere (comments, strings, values) is counted too; the
+  // bounds are capped by the smallest text a rule or a selector can take
+  // ("a{b:c}", "a,"), and only the rule tables and the slots of the name
+  // index are written before use, so that a text full of either byte does
+  // not take more than a fraction of its length.
   constexpr size_t kFewestBytesPerRule = 6;
-  constexpr size_t kMostRulesReserved = size_t{1} << 20;
-  const size_t blocks = countBlockOpenings(text);
-  sheet.reserve(sheet.rules().size() +
-                std::min({blocks, text.size() / kFewestBytesPerRule + 1, kMostRulesReserved}));
+  constexpr size_t kFewestBytesPerSelector = 2;
+  constexpr size_t kMostRulesReserved = size_t{1} << 20;  // and names
+  const size_t rules = std::min(
+      {countBytes(text, '{'), text.size() / kFewestBytesPerRule + 1, kMostRulesReserved});
+  const size_t names = std::min({rules + countBytes(text, ','),
+                                 text.size() / kFewestBytesPerSelector + 1, kMostRulesReserved});
+  sheet.reserve(sheet.rules().size() + rules, sheet.nameCount() + names);
+  selectors.reserve(names);
 
   reader.setState(LexerState::kBetweenRules);
   do {

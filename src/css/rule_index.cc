@@ -56,11 +56,15 @@ void RuleIndex::grow() {
   }
 }
 
-void RuleIndex::reserve(size_t names) {
+void RuleIndex::reserveEntries(size_t names) {
   // Repeated calls for a few more names each must not copy the arrays
   // every time: growth stays geometric.
   if (names > names_.capacity()) names_.reserve(std::max(names, 2 * names_.capacity()));
   if (names > links_.capacity()) links_.reserve(std::max(names, 2 * links_.capacity()));
+}
+
+void RuleIndex::reserve(size_t names) {
+  reserveEntries(names);
   size_t slots = slots_.empty() ? 256 : slots_.size();
   while (slots < names * 2) slots *= 2;
   if (slots == slots_.size()) return;

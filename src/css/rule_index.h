@@ -60,6 +60,10 @@ class RuleIndex {
 
   // Makes room for about names distinct names and links without growing.
   void reserve(size_t names);
+  // The same for the per-name and per-link arrays alone: their room is
+  // written only as names are added, where the slot table is cleared at
+  // once.
+  void reserveEntries(size_t names);
 
   // Number of distinct names.
   size_t size() const { return names_.size(); }

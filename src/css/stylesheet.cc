@@ -39,11 +39,13 @@ Stylesheet::~Stylesheet() {
   cacheByText_.clear();
 }
 
-void Stylesheet::reserve(size_t rules) {
+void Stylesheet::reserve(size_t rules, size_t names) {
   rules_.reserve(rules);
   // About a name per rule: the index is sized once rather than grown, and
-  // the batch never needs more than its bound.
+  // the batch never needs more than its bound.  Room for the entries of
+  // names beyond those costs no more than its address range until used.
   rulesByName_.reserve(rulesByName_.size() + rules);
+  rulesByName_.reserveEntries(rulesByName_.size() + names);
   newSelectors_.reserve(std::min(rules, kSelectorBatch));
 }
 
@@ -68,7 +70,10 @@ void Stylesheet::fileNewSelectors() const {
   // ahead.  The batch may repeat names, so this may reserve a little more
   // than it needs.
   rulesByName_.reserve(rulesByName_.size() + newSelectors_.size());
-  selectorNumbers_.reserve(selectorNumbers_.size() + newSelectors_.size());
+  // Growth stays geometric, however many batches there are.
+  if (const size_t needed = selectorNumbers_.size() + newSelectors_.size();
+      needed > selectorNumbers_.capacity())
+    selectorNumbers_.reserve(std::max(needed, 2 * selectorNumbers_.capacity()));
   // Far enough ahead for a fetch from memory to land before its add().
   constexpr size_t kAhead = 8;
   const size_t n = newSelectors_.size();

@@ -56,9 +56,10 @@ class Stylesheet {
   // style.
   void addRule(Owned<Rule> rule);
 
-  // Makes room for about rules rules and as many names, so that filling the
-  // style sheet does not grow its tables step by step.  Only a hint.
-  void reserve(size_t rules);
+  // Makes room for about rules rules and as many names, and for up to
+  // names names in all, so that filling the style sheet does not grow its
+  // tables step by step.  Only a hint.
+  void reserve(size_t rules, size_t names = 0);
 
   const std::pmr::vector<Owned<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
