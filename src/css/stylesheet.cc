@@ -41,9 +41,14 @@ Stylesheet::~Stylesheet() {
 
 void Stylesheet::reserve(size_t rules, size_t names) {
   rules_.reserve(rules);
+  if (names == 0) {
+    newSelectors_.reserve(newSelectors_.size() + rules);
+    return;
+  }
   // About a name per rule: the index is sized once rather than grown, and
   // the batch never needs more than its bound.  Room for the entries of
   // names beyond those costs no more than its address range until used.
+  fileInBatches_ = true;
   rulesByName_.reserve(rulesByName_.size() + rules);
   rulesByName_.reserveEntries(rulesByName_.size() + names);
   newSelectors_.reserve(std::min(rules, kSelectorBatch));
@@ -61,7 +66,7 @@ void Stylesheet::addRule(Owned<Rule> rule) {
   rules_.push_back(std::move(rule));
   // A full batch is filed at once, so that the batch takes a bounded room
   // however many selectors the sheet has.
-  if (newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
+  if (fileInBatches_ && newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
 }
 
 void Stylesheet::fileNewSelectors() const {

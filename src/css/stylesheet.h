@@ -19,8 +19,8 @@
 // system at the end of a call and faulted in afresh by the next one.
 //
 // The index takes the selectors of added rules in batches: addRule() notes
-// each selector's text and hash, and the first query after it, or the rule
-// that fills the batch, files them all, fetching each name's slot a few
+// each selector's text and hash, and the first query after it (or, when
+// the sheet is to be queried, the rule that fills a batch) files them all, fetching each name's slot a few
 // names ahead, so that filing a large sheet does not wait on a cache miss
 // per selector.  Every query, const or
 // not, may therefore write the index: a style sheet is used by one thread
@@ -56,9 +56,13 @@ class Stylesheet {
   // style.
   void addRule(Owned<Rule> rule);
 
-  // Makes room for about rules rules and as many names, and for up to
-  // names names in all, so that filling the style sheet does not grow its
-  // tables step by step.  Only a hint.
+  // Makes room for about rules rules, so that filling the style sheet does
+  // not grow its tables step by step.  Only a hint.  With names (up to that
+  // many names in all), the caller means to look names up: the index is
+  // sized for them too, and the selectors of added rules are filed in
+  // bounded batches as the rules come (see above), where otherwise they
+  // wait for the first query, which a sheet that is only written out never
+  // makes.
   void reserve(size_t rules, size_t names = 0);
 
   const std::pmr::vector<Owned<Rule>>& rules() const { return rules_; }
@@ -150,6 +154,7 @@ class Stylesheet {
   mutable RuleIndex rulesByName_{&arena_};
   mutable std::vector<uint32_t> selectorNumbers_;
   mutable std::pmr::vector<NewSelector> newSelectors_{&arena_};
+  bool fileInBatches_ = false;  // see reserve()
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.
