@@ -51,22 +51,24 @@ void Stylesheet::reserve(size_t rules, size_t names) {
   fileInBatches_ = true;
   rulesByName_.reserve(rulesByName_.size() + rules);
   rulesByName_.reserveEntries(rulesByName_.size() + names);
-  newSelectors_.reserve(std::min(rules, kSelectorBatch));
+  newSelectors_.reserve(std::min(std::max(rules, names), kSelectorBatch));
 }
 
 void Stylesheet::addRule(Owned<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
-  // The texts are hashed now, while the parser has just written them.
+  // The texts are hashed now, while the parser has just written them.  A
+  // full batch is filed at once, within a rule too, so that the batch takes
+  // a bounded room however many selectors the sheet or one rule has; the
+  // index takes only the rule's number, which is known before the rule is
+  // in the list.
   for (const auto& selector : rule->selectors()) {
     if (!selector) continue;
+    if (fileInBatches_ && newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
     const std::string_view text = selector->selectorText();
     newSelectors_.push_back(NewSelector{text, RuleIndex::hashOf(text), index});
   }
   rules_.push_back(std::move(rule));
-  // A full batch is filed at once, so that the batch takes a bounded room
-  // however many selectors the sheet has.
-  if (fileInBatches_ && newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
 }
 
 void Stylesheet::fileNewSelectors() const {
