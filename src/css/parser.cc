@@ -91,7 +91,13 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
       {countBytes(text, '{'), text.size() / kFewestBytesPerRule + 1, kMostRulesReserved});
   const size_t names = std::min({rules + countBytes(text, ','),
                                  text.size() / kFewestBytesPerSelector + 1, kMostRulesReserved});
-  sheet.reserve(sheet.rules().size() + rules, sheet.nameCount() + names);
+  // The slot table of the name index is written when it is made, so it is
+  // sized for fewer names than the bound: selectors in a list take a dozen
+  // bytes or more each, where a "," in a value may stand every other byte.
+  constexpr size_t kBytesPerListedSelectorGuess = 16;
+  const size_t likelyNames = rules + text.size() / kBytesPerListedSelectorGuess;
+  sheet.reserve(sheet.rules().size() + rules, sheet.nameCount() + names,
+                sheet.nameCount() + likelyNames);
   selectors.reserve(names);
 
   reader.setState(LexerState::kBetweenRules);

@@ -39,18 +39,20 @@ Stylesheet::~Stylesheet() {
   cacheByText_.clear();
 }
 
-void Stylesheet::reserve(size_t rules, size_t names) {
+void Stylesheet::reserve(size_t rules, size_t names, size_t likelyNames) {
   rules_.reserve(rules);
   if (names == 0) {
     newSelectors_.reserve(newSelectors_.size() + rules);
     return;
   }
-  // About a name per rule: the index is sized once rather than grown, and
-  // the batch never needs more than its bound.  Room for the entries of
-  // names beyond those costs no more than its address range until used.
+  // The index is sized once rather than grown, and the batch never needs
+  // more than its bound.  Room for the entries of names beyond the likely
+  // ones costs no more than its address range until used; the slot table
+  // is cleared at once, so it is sized for the likely names alone.
   fileInBatches_ = true;
-  rulesByName_.reserve(rulesByName_.size() + rules);
+  rulesByName_.reserve(rulesByName_.size() + std::max(rules, std::min(likelyNames, names)));
   rulesByName_.reserveEntries(rulesByName_.size() + names);
+  selectorNumbers_.reserve(selectorNumbers_.size() + names);
   newSelectors_.reserve(std::min(std::max(rules, names), kSelectorBatch));
 }
 

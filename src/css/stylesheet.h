@@ -58,12 +58,12 @@ class Stylesheet {
 
   // Makes room for about rules rules, so that filling the style sheet does
   // not grow its tables step by step.  Only a hint.  With names (up to that
-  // many names in all), the caller means to look names up: the index is
-  // sized for them too, and the selectors of added rules are filed in
-  // bounded batches as the rules come (see above), where otherwise they
-  // wait for the first query, which a sheet that is only written out never
-  // makes.
-  void reserve(size_t rules, size_t names = 0);
+  // many names in all, of which about likelyNames, at least one a rule, are
+  // expected), the caller means to look names up: the index is sized for
+  // them too, and the selectors of added rules are filed in bounded batches
+  // as the rules come (see above), where otherwise they wait for the first
+  // query, which a sheet that is only written out never makes.
+  void reserve(size_t rules, size_t names = 0, size_t likelyNames = 0);
 
   const std::pmr::vector<Owned<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
