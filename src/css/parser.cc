@@ -11,20 +11,27 @@
 namespace cssfilter::css {
 namespace {
 
-// The number of bytes equal to c in text, sixteen at a time where the
+// The numbers of "{" and "," bytes in text, sixteen at a time where the
 // vector helpers exist: a pass over the whole text before the parse must
 // cost little next to it.
-size_t countBytes(std::string_view text, char c) {
+struct ByteCounts {
+  size_t blockOpenings = 0;
+  size_t commas = 0;
+};
+ByteCounts countBlockOpeningsAndCommas(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  size_t count = 0;
+  ByteCounts counts;
 #if defined(CSSFILTER_CSS_SSE2)
   const size_t blocks = text.size() / 16;
-  count = simd::countEqual(p, blocks, c);
+  simd::countEqual(p, blocks, '{', ',', counts.blockOpenings, counts.commas);
   p += 16 * blocks;
 #endif
-  for (; p != end; ++p) count += *p == c ? 1 : 0;
-  return count;
+  for (; p != end; ++p) {
+    counts.blockOpenings += *p == '{' ? 1 : 0;
+    counts.commas += *p == ',' ? 1 : 0;
+  }
+  return counts;
 }
 
 // Hands the pairs of the block opened at the reader's cursor to sink and
@@ -87,9 +94,10 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   constexpr size_t kFewestBytesPerRule = 6;
   constexpr size_t kFewestBytesPerSelector = 2;
   constexpr size_t kMostRulesReserved = size_t{1} << 20;  // and names
-  const size_t rules = std::min(
-      {countBytes(text, '{'), text.size() / kFewestBytesPerRule + 1, kMostRulesReserved});
-  const size_t names = std::min({rules + countBytes(text, ','),
+  const ByteCounts counts = countBlockOpeningsAndCommas(text);
+  const size_t rules =
+      std::min({counts.blockOpenings, text.size() / kFewestBytesPerRule + 1, kMostRulesReserved});
+  const size_t names = std::min({rules + counts.commas,
                                  text.size() / kFewestBytesPerSelector + 1, kMostRulesReserved});
   // The slot table of the name index is written when it is made, so it is
   // sized for fewer names than the bound: selectors in a list take a dozen
