@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #define CSSFILTER_CSS_SSE2 1
 
@@ -47,6 +48,31 @@ inline __m128i skipStarts(__m128i v0, __m128i v1, __m128i v2) {
 }
 
 inline unsigned mask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// Adds to countA and countB the bytes equal to a and to b in the blocks
+// whole 16-byte blocks from p, in one pass: lane counters, summed before any
+// can pass 255.
+inline void countEqual(const char* p, size_t blocks, char a, char b, size_t& countA,
+                       size_t& countB) {
+  const __m128i zero = _mm_setzero_si128();
+  while (blocks != 0) {
+    const size_t run = blocks < 255 ? blocks : 255;
+    __m128i lanesA = zero;
+    __m128i lanesB = zero;
+    for (size_t i = 0; i < run; ++i, p += 16) {
+      const __m128i v = load(p);
+      lanesA = _mm_sub_epi8(lanesA, eq(v, a));
+      lanesB = _mm_sub_epi8(lanesB, eq(v, b));
+    }
+    const __m128i sumsA = _mm_sad_epu8(lanesA, zero);
+    const __m128i sumsB = _mm_sad_epu8(lanesB, zero);
+    countA += static_cast<size_t>(_mm_cvtsi128_si32(sumsA)) +
+              static_cast<size_t>(_mm_extract_epi16(sumsA, 4));
+    countB += static_cast<size_t>(_mm_cvtsi128_si32(sumsB)) +
+              static_cast<size_t>(_mm_extract_epi16(sumsB, 4));
+    blocks -= run;
+  }
+}
 
 // Number of leading bytes whose lane is set in m (a 16-bit movemask).
 inline unsigned leadingSet(unsigned m) { return static_cast<unsigned>(std::countr_one(m)); }

@@ -121,7 +121,7 @@ DeclarationChunk* DeclarationList::roomFor(size_t n) {
   return chunk;
 }
 
-void DeclarationList::push_back(PropertyId id, std::string_view value) {
+void DeclarationList::pushBackInNewRoom(PropertyId id, std::string_view value) {
   if (value.size() > UINT32_MAX - 8) throw std::bad_alloc();
   const size_t n = entryBytes(id, value.size());
   DeclarationChunk* const chunk = roomFor(n);

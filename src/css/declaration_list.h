@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory_resource>
 #include <string_view>
@@ -155,7 +156,21 @@ class DeclarationList {
   ~DeclarationList();
 
   // Appends id with a copy of value, as it stands.
-  void push_back(PropertyId id, std::string_view value);
+  void push_back(PropertyId id, std::string_view value) {
+    // The common entry, a one-byte id and a one-byte length, into the room
+    // the current chunk has: a shorthand appends several per declaration.
+    if (current_ != nullptr && static_cast<uint16_t>(id) < kPackedWide &&
+        value.size() < kPackedWide && current_->capacity - current_->used >= 2 + value.size()) {
+      char* const out = current_->bytes() + current_->used;
+      out[0] = static_cast<char>(id);
+      out[1] = static_cast<char>(value.size());
+      if (!value.empty()) std::memcpy(out + 2, value.data(), value.size());
+      current_->used += static_cast<uint32_t>(2 + value.size());
+      ++count_;
+      return;
+    }
+    pushBackInNewRoom(id, value);
+  }
   // Appends a copy of declaration's id and value; null appends nothing.
   void push_back(const Owned<Declaration>& declaration) {
     if (declaration) push_back(declaration->id(), declaration->value());
@@ -182,6 +197,8 @@ class DeclarationList {
   DeclarationRange copyInto(void* place) const;
 
  private:
+  // push_back() for any entry: in the current chunk or the next with room.
+  void pushBackInNewRoom(PropertyId id, std::string_view value);
   DeclarationChunk* newChunk(size_t atLeast);
   // The first chunk with room for n more bytes, from the current one on.
   DeclarationChunk* roomFor(size_t n);

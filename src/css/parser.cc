@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "css/byte_simd.h"
 #include "css/char_class.h"
 #include "css/css_reader.h"
 #include "css/selector_list_builder.h"
@@ -9,6 +10,29 @@
 
 namespace cssfilter::css {
 namespace {
+
+// The numbers of "{" and "," bytes in text, sixteen at a time where the
+// vector helpers exist: a pass over the whole text before the parse must
+// cost little next to it.
+struct ByteCounts {
+  size_t blockOpenings = 0;
+  size_t commas = 0;
+};
+ByteCounts countBlockOpeningsAndCommas(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  ByteCounts counts;
+#if defined(CSSFILTER_CSS_SSE2)
+  const size_t blocks = text.size() / 16;
+  simd::countEqual(p, blocks, '{', ',', counts.blockOpenings, counts.commas);
+  p += 16 * blocks;
+#endif
+  for (; p != end; ++p) {
+    counts.blockOpenings += *p == '{' ? 1 : 0;
+    counts.commas += *p == ',' ? 1 : 0;
+  }
+  return counts;
+}
 
 // Hands the pairs of the block opened at the reader's cursor to sink and
 // ends the block; true when the block is not empty (it holds a byte other
@@ -58,14 +82,31 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   DeclarationList declarations(sheet.arena());
   bool haveSelectors = false;
 
-  // Real style sheets carry a rule per 60 to 200 bytes; room for one per
-  // 128 bytes saves most of the step-by-step growth of the rule tables and
-  // costs little where the guess is high.  Capped, so that a huge text with
-  // few rules does not reserve memory it never uses.
-  constexpr size_t kBytesPerRuleGuess = 128;
-  constexpr size_t kMostRulesReserved = size_t{1} << 20;
-  sheet.reserve(sheet.rules().size() +
-                std::min(text.size() / kBytesPerRuleGuess, kMostRulesReserved));
+  // Every rule opens a block, so the text's "{" bytes bound its rules, and
+  // with its "," bytes its selectors: room for that many spares the rule
+  // tables and the list of a rule's selectors their step-by-step growth,
+  // whose old copies would stay in the arena to the end of the call.  A
+  // "{" or "," elsewhere (comments, strings, values) is counted too; the
+  // bounds are capped by the smallest text a rule or a selector can take
+  // ("a{b:c}", "a,"), and only the rule tables and the slots of the name
+  // index are written before use, so that a text full of either byte does
+  // not take more than a fraction of its length.
+  constexpr size_t kFewestBytesPerRule = 6;
+  constexpr size_t kFewestBytesPerSelector = 2;
+  constexpr size_t kMostRulesReserved = size_t{1} << 20;  // and names
+  const ByteCounts counts = countBlockOpeningsAndCommas(text);
+  const size_t rules =
+      std::min({counts.blockOpenings, text.size() / kFewestBytesPerRule + 1, kMostRulesReserved});
+  const size_t names = std::min({rules + counts.commas,
+                                 text.size() / kFewestBytesPerSelector + 1, kMostRulesReserved});
+  // The slot table of the name index is written when it is made, so it is
+  // sized for fewer names than the bound: selectors in a list take a dozen
+  // bytes or more each, where a "," in a value may stand every other byte.
+  constexpr size_t kBytesPerListedSelectorGuess = 16;
+  const size_t likelyNames = rules + text.size() / kBytesPerListedSelectorGuess;
+  sheet.reserve(sheet.rules().size() + rules, sheet.nameCount() + names,
+                sheet.nameCount() + likelyNames);
+  selectors.reserve(names);
 
   reader.setState(LexerState::kBetweenRules);
   do {

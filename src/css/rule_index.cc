@@ -56,13 +56,17 @@ void RuleIndex::grow() {
   }
 }
 
-void RuleIndex::reserve(size_t names) {
+void RuleIndex::reserveEntries(size_t names) {
   // Repeated calls for a few more names each must not copy the arrays
   // every time: growth stays geometric.
   if (names > names_.capacity()) names_.reserve(std::max(names, 2 * names_.capacity()));
   if (names > links_.capacity()) links_.reserve(std::max(names, 2 * links_.capacity()));
+}
+
+void RuleIndex::reserve(size_t names) {
+  reserveEntries(names);
   size_t slots = slots_.empty() ? 256 : slots_.size();
-  while (slots < names * 2) slots *= 2;
+  while (!hasRoom(slots, names)) slots *= 2;
   if (slots == slots_.size()) return;
   // grow() doubles; start one step below so that it lands on slots.
   if (slots_.empty()) {
@@ -73,7 +77,7 @@ void RuleIndex::reserve(size_t names) {
 }
 
 uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
-  if ((names_.size() + 1) * 2 > slots_.size()) grow();
+  if (!hasRoom(slots_.size(), names_.size() + 1)) grow();
   Slot& slot = slots_[probe(name, hash)];
   const auto link = static_cast<uint32_t>(links_.size());
   if (slot.name == kNone) {

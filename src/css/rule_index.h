@@ -60,6 +60,10 @@ class RuleIndex {
 
   // Makes room for about names distinct names and links without growing.
   void reserve(size_t names);
+  // The same for the per-name and per-link arrays alone: their room is
+  // written only as names are added, where the slot table is cleared at
+  // once.
+  void reserveEntries(size_t names);
 
   // Number of distinct names.
   size_t size() const { return names_.size(); }
@@ -95,7 +99,12 @@ class RuleIndex {
   uint32_t find(std::string_view name, uint32_t hash) const;
   void grow();
 
-  std::pmr::vector<Slot> slots_;  // size is zero or a power of two, at most half full
+  // Whether slots slots hold names names within the load the probes are
+  // fast at: three quarters, a short probe sequence still, in a table half
+  // the size of one kept half empty (a sheet holds a name per rule).
+  static constexpr bool hasRoom(size_t slots, size_t names) { return names * 4 <= slots * 3; }
+
+  std::pmr::vector<Slot> slots_;  // size is zero or a power of two, at most 3/4 full
   std::pmr::vector<Name> names_;
   std::pmr::vector<Link> links_;
 };

@@ -39,6 +39,9 @@ class Selector : public ModelTextBlock {
   Selector& operator=(const Selector&) = delete;
   virtual ~Selector() = default;
 
+  // The longest selector text there is (see the lengths below).
+  static constexpr size_t kLongestText = UINT32_MAX;
+
   // Valid while the selector lives.
   std::string_view selectorText() const { return std::string_view(text(), size_); }
   // True when other is not null and has the same selector text.
@@ -57,7 +60,9 @@ class Selector : public ModelTextBlock {
   // makeOwnedWithText; split is the length of the part before the mark,
   // text.size() when there is none.
   Selector(SelectorKind kind, size_t split, ModelText text) noexcept
-      : size_(text.size()), split_(split < text.size() ? split : text.size()), kind_(kind) {}
+      : size_(static_cast<uint32_t>(text.size())),
+        split_(static_cast<uint32_t>(split < text.size() ? split : text.size())),
+        kind_(kind) {}
 
   // The text before the split, and after the mark (empty without a mark).
   std::string_view head() const { return std::string_view(text(), split_); }
@@ -70,8 +75,11 @@ class Selector : public ModelTextBlock {
   // Behind the object, whatever its kind (they are all this size).
   const char* text() const { return reinterpret_cast<const char*>(this) + sizeof(Selector); }
 
-  size_t size_;
-  size_t split_;
+  // A style sheet holds a selector per name, so the lengths take 32 bits:
+  // the factory builds no selector of a longer text (none could name a
+  // record, whose names are far shorter).
+  uint32_t size_;
+  uint32_t split_;
   SelectorKind kind_;
 };
 

@@ -21,6 +21,7 @@ const StyleFactory& StyleFactory::instance() {
 
 Owned<Selector> StyleFactory::createSimpleSelector(std::string_view text,
                                                    std::pmr::memory_resource* memory) const {
+  if (text.size() > Selector::kLongestText) return nullptr;
   return makeOwnedWithText<SimpleSelector>(memory, {text});
 }
 
@@ -31,17 +32,20 @@ Owned<Selector> StyleFactory::createWildcardSelector(std::pmr::memory_resource* 
 Owned<Selector> StyleFactory::createDotSelector(std::string_view element,
                                                 std::string_view className,
                                                 std::pmr::memory_resource* memory) const {
+  if (element.size() + className.size() >= Selector::kLongestText) return nullptr;
   return makeOwnedWithText<DotSelector>(memory, {element, ".", className}, element.size());
 }
 
 Owned<Selector> StyleFactory::createHashSelector(std::string_view element, std::string_view id,
                                                  std::pmr::memory_resource* memory) const {
+  if (element.size() + id.size() >= Selector::kLongestText) return nullptr;
   return makeOwnedWithText<HashSelector>(memory, {element, "#", id}, element.size());
 }
 
 Owned<Selector> StyleFactory::createSelector(SelectorKind kind, std::string_view text,
                                              size_t split,
                                              std::pmr::memory_resource* memory) const {
+  if (text.size() > Selector::kLongestText) return nullptr;
   switch (kind) {
     case SelectorKind::kWildcard:
       return makeOwnedWithText<WildcardSelector>(memory, {text});

@@ -20,6 +20,8 @@ class StyleFactory {
  public:
   static const StyleFactory& instance();
 
+  // The selectors below are null for a text longer than
+  // Selector::kLongestText.
   Owned<Selector> createSimpleSelector(std::string_view text,
                                        std::pmr::memory_resource* memory = nullptr) const;
   Owned<Selector> createWildcardSelector(std::pmr::memory_resource* memory = nullptr) const;

@@ -39,17 +39,34 @@ Stylesheet::~Stylesheet() {
   cacheByText_.clear();
 }
 
-void Stylesheet::reserve(size_t rules) {
+void Stylesheet::reserve(size_t rules, size_t names, size_t likelyNames) {
   rules_.reserve(rules);
-  newSelectors_.reserve(rules);
+  if (names == 0) {
+    newSelectors_.reserve(newSelectors_.size() + rules);
+    return;
+  }
+  // The index is sized once rather than grown, and the batch never needs
+  // more than its bound.  Room for the entries of names beyond the likely
+  // ones costs no more than its address range until used; the slot table
+  // is cleared at once, so it is sized for the likely names alone.
+  fileInBatches_ = true;
+  rulesByName_.reserve(rulesByName_.size() + std::max(rules, std::min(likelyNames, names)));
+  rulesByName_.reserveEntries(rulesByName_.size() + names);
+  selectorNumbers_.reserve(selectorNumbers_.size() + names);
+  newSelectors_.reserve(std::min(std::max(rules, names), kSelectorBatch));
 }
 
 void Stylesheet::addRule(Owned<Rule> rule) {
   if (!rule) return;
   const auto index = static_cast<uint32_t>(rules_.size());
-  // The texts are hashed now, while the parser has just written them.
+  // The texts are hashed now, while the parser has just written them.  A
+  // full batch is filed at once, within a rule too, so that the batch takes
+  // a bounded room however many selectors the sheet or one rule has; the
+  // index takes only the rule's number, which is known before the rule is
+  // in the list.
   for (const auto& selector : rule->selectors()) {
     if (!selector) continue;
+    if (fileInBatches_ && newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
     const std::string_view text = selector->selectorText();
     newSelectors_.push_back(NewSelector{text, RuleIndex::hashOf(text), index});
   }
@@ -62,7 +79,10 @@ void Stylesheet::fileNewSelectors() const {
   // ahead.  The batch may repeat names, so this may reserve a little more
   // than it needs.
   rulesByName_.reserve(rulesByName_.size() + newSelectors_.size());
-  selectorNumbers_.reserve(selectorNumbers_.size() + newSelectors_.size());
+  // Growth stays geometric, however many batches there are.
+  if (const size_t needed = selectorNumbers_.size() + newSelectors_.size();
+      needed > selectorNumbers_.capacity())
+    selectorNumbers_.reserve(std::max(needed, 2 * selectorNumbers_.capacity()));
   // Far enough ahead for a fetch from memory to land before its add().
   constexpr size_t kAhead = 8;
   const size_t n = newSelectors_.size();

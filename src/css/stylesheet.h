@@ -19,9 +19,10 @@
 // system at the end of a call and faulted in afresh by the next one.
 //
 // The index takes the selectors of added rules in batches: addRule() notes
-// each selector's text and hash, and the first query after it files them
-// all, fetching each name's slot a few names ahead, so that filing a large
-// sheet does not wait on a cache miss per selector.  Every query, const or
+// each selector's text and hash, and the first query after it (or, when
+// the sheet is to be queried, the rule that fills a batch) files them all, fetching each name's slot a few
+// names ahead, so that filing a large sheet does not wait on a cache miss
+// per selector.  Every query, const or
 // not, may therefore write the index: a style sheet is used by one thread
 // at a time.
 #ifndef CSSFILTER_CSS_STYLESHEET_H_
@@ -55,9 +56,14 @@ class Stylesheet {
   // style.
   void addRule(Owned<Rule> rule);
 
-  // Makes room for about rules rules and as many names, so that filling the
-  // style sheet does not grow its tables step by step.  Only a hint.
-  void reserve(size_t rules);
+  // Makes room for about rules rules, so that filling the style sheet does
+  // not grow its tables step by step.  Only a hint.  With names (up to that
+  // many names in all, of which about likelyNames, at least one a rule, are
+  // expected), the caller means to look names up: the index is sized for
+  // them too, and the selectors of added rules are filed in bounded batches
+  // as the rules come (see above), where otherwise they wait for the first
+  // query, which a sheet that is only written out never makes.
+  void reserve(size_t rules, size_t names = 0, size_t likelyNames = 0);
 
   const std::pmr::vector<Owned<Rule>>& rules() const { return rules_; }
   bool isEmpty() const { return rules_.empty(); }
@@ -133,6 +139,9 @@ class Stylesheet {
     uint32_t hash;
     uint32_t rule;
   };
+  // The most selectors noted before they are filed: enough for the fetches
+  // ahead to pay, little room next to the sheet's own.
+  static constexpr size_t kSelectorBatch = 1024;
   // Files the new selectors in the index, in rule and selector order.
   void fileNewSelectors() const;
   const RuleIndex& nameIndex() const {
@@ -145,6 +154,7 @@ class Stylesheet {
   mutable RuleIndex rulesByName_{&arena_};
   mutable std::vector<uint32_t> selectorNumbers_;
   mutable std::pmr::vector<NewSelector> newSelectors_{&arena_};
+  bool fileInBatches_ = false;  // see reserve()
   // The resolved-style cache: by name number for names that rules carry
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.

@@ -79,7 +79,10 @@ void addDeclaration(css::DeclarationList& list, std::string_view name, std::stri
 
 void addDeclaration(css::DeclarationList& list, PropertyId id, std::string_view value) {
   value = trimEnd(value);
-  if (!isValidValue(id, value)) return;
+  if (isValidValue(id, value)) appendValidDeclaration(list, id, value);
+}
+
+void appendValidDeclaration(css::DeclarationList& list, PropertyId id, std::string_view value) {
   // The declaration goes where its list keeps its memory: the style
   // sheet's arena during a parse.
   css::StyleFactory::instance().appendDeclaration(list, id, value);

@@ -26,6 +26,11 @@ void addDeclaration(css::DeclarationList& list, std::string_view name, std::stri
 // The same for a property already looked up; the handlers emit their
 // longhands through it.
 void addDeclaration(css::DeclarationList& list, css::PropertyId id, std::string_view value);
+// Appends a value that is trimmed and has passed isValidValue(id) already,
+// as addDeclaration would: for a handler that gives one value to several
+// longhands of one validity rule.
+void appendValidDeclaration(css::DeclarationList& list, css::PropertyId id,
+                            std::string_view value);
 
 // Whether value (any letter case) is acceptable for the property.  Ids
 // outside the registry, the shorthands and the properties the host cannot

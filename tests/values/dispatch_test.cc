@@ -10,6 +10,7 @@
 #include "css/property_registry.h"
 #include "values/dispatch.h"
 #include "values/font.h"
+#include "values/shorthands.h"
 
 namespace cssfilter::values {
 namespace {
@@ -345,6 +346,24 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
       {p::kOrphans, "2", true},                  {p::kOpacity, "0.5E", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isValidValue(c.id, c.value), c.valid) << c.value;
+}
+
+// A box shorthand tests each word once for all the sides it goes to, which
+// holds only while the four longhands of every box shorthand share one
+// validity rule.
+TEST(IsValidValue, SidesOfABoxShorthandShareTheirRule) {
+  const BoxSides* const families[] = {&kMarginSides, &kPaddingSides, &kBorderWidthSides,
+                                      &kBorderStyleSides, &kBorderColorSides};
+  const char* const words[] = {"1pt", "-2px", "0", "auto", "thin", "medium", "solid",
+                               "NONE", "red", "#abc", "rgb(1,2,3)", "inherit", "x", ""};
+  for (const BoxSides* sides : families) {
+    for (const char* word : words) {
+      const bool top = isValidValue(sides->top, word);
+      EXPECT_EQ(isValidValue(sides->right, word), top) << sides->right << " " << word;
+      EXPECT_EQ(isValidValue(sides->bottom, word), top) << sides->bottom << " " << word;
+      EXPECT_EQ(isValidValue(sides->left, word), top) << sides->left << " " << word;
+    }
+  }
 }
 
 TEST(SplitWords, Table) {
