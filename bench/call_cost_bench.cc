@@ -8,6 +8,12 @@
 //   BM_ExportOneStyle/file      the same document to an open temporary
 //                               file, rewound before each call as a host
 //                               rewrites its file
+//   BM_FileCallsAlone           what the file case asks of the system with
+//                               no filter in between: the same rewind,
+//                               truncation at the position and write of the
+//                               same bytes.  The file case's cost above it is
+//                               the filter's own; the rest is the file
+//                               system's
 //
 // The host keeps its result slot and byte count on its own stack and its
 // text in its own heap, as a word processor does; the document block is
@@ -80,6 +86,40 @@ void BM_ExportOneStyle(benchmark::State& state, bool toFile) {
 }
 BENCHMARK_CAPTURE(BM_ExportOneStyle, block, false);
 BENCHMARK_CAPTURE(BM_ExportOneStyle, file, true);
+
+void BM_FileCallsAlone(benchmark::State& state) {
+  // The text the one-style export writes, so that the write is the same size.
+  HGLOBAL document = oneStyleDocument();
+  HGLOBAL css = nullptr;
+  uint32_t bytes = 0;
+  if (VQ_Export(document, INVALID_HANDLE_VALUE, &css, nullptr, &bytes) != 0 || css == nullptr) {
+    state.SkipWithError("export failed");
+    GlobalFree(document);
+    return;
+  }
+  const std::string text(static_cast<const char*>(GlobalLock(css)), bytes);
+  GlobalUnlock(css);
+  GlobalFree(css);
+  GlobalFree(document);
+
+  char path[] = "/tmp/cssfilter-call-cost-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  unlink(path);
+  for (auto _ : state) {
+    lseek(fd, 0, SEEK_SET);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (ftruncate(fd, at) != 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  close(fd);
+}
+BENCHMARK(BM_FileCallsAlone);
 
 }  // namespace
 
