@@ -61,8 +61,78 @@ class ModelDelete {
   bool inArena_ = false;
 };
 
+// The owning pointer of the model: a unique_ptr with a ModelDelete, in the
+// size of a plain pointer.  A sheet holds one per rule and one per selector;
+// a deleter of its own would double that, so which kind the object is rides
+// in the pointer's lowest bit, which a model object's alignment leaves
+// clear.
 template <typename T>
-using Owned = std::unique_ptr<T, ModelDelete>;
+class Owned {
+ public:
+  Owned() noexcept = default;
+  Owned(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor): as unique_ptr
+  Owned(T* object, ModelDelete kind) noexcept : bits_(tagged(object, kind.inArena())) {}
+  Owned(Owned&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+  // An Owned<Derived> becomes an Owned<Base>, keeping its kind.
+  template <typename U>
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+  Owned(Owned<U>&& other) noexcept  // NOLINT(google-explicit-constructor): as unique_ptr
+      : bits_(tagged(static_cast<T*>(other.get()), other.get_deleter().inArena())) {
+    other.forget();
+  }
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) {
+      reset();
+      bits_ = std::exchange(other.bits_, 0);
+    }
+    return *this;
+  }
+  template <typename U>
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+  Owned& operator=(Owned<U>&& other) noexcept {
+    reset();
+    bits_ = tagged(static_cast<T*>(other.get()), other.get_deleter().inArena());
+    other.forget();
+    return *this;
+  }
+  Owned& operator=(std::nullptr_t) noexcept {
+    reset();
+    return *this;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { reset(); }
+
+  T* get() const noexcept { return reinterpret_cast<T*>(bits_ & ~kArenaBit); }
+  T* operator->() const noexcept { return get(); }
+  T& operator*() const noexcept { return *get(); }
+  explicit operator bool() const noexcept { return bits_ != 0; }
+  ModelDelete get_deleter() const noexcept { return ModelDelete((bits_ & kArenaBit) != 0); }
+  // Destroys the object (see ModelDelete) and holds nothing.
+  void reset() noexcept {
+    if (bits_ == 0) return;
+    T* const object = get();
+    const ModelDelete kind = get_deleter();
+    bits_ = 0;
+    kind(object);
+  }
+
+  friend bool operator==(const Owned& owned, std::nullptr_t) noexcept { return !owned; }
+
+ private:
+  template <typename U>
+  friend class Owned;
+  static constexpr uintptr_t kArenaBit = 1;
+  static uintptr_t tagged(T* object, bool inArena) noexcept {
+    static_assert(alignof(T) > kArenaBit, "the arena bit needs a clear low bit");
+    const auto bits = reinterpret_cast<uintptr_t>(object);
+    return bits == 0 ? 0 : bits | (inArena ? kArenaBit : 0);
+  }
+  // Lets go of the object without destroying it, once another Owned holds it.
+  void forget() noexcept { bits_ = 0; }
+
+  uintptr_t bits_ = 0;
+};
 
 // True when memory names an arena rather than the heap.
 inline bool isArena(std::pmr::memory_resource* memory) {
