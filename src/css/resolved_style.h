@@ -23,10 +23,14 @@ class ResolvedStyle {
  public:
   using Entry = std::pair<PropertyId, std::string_view>;
 
+  // A copy of name is kept with the style.
   ResolvedStyle(std::string_view name, std::pmr::memory_resource* memory)
-      : name_(name, memory), entries_(memory) {
+      : ownName_(name, memory), name_(ownName_), entries_(memory) {
     slotOf_.fill(kNoSlot);
   }
+  // name_ may view the style's own copy.
+  ResolvedStyle(const ResolvedStyle&) = delete;
+  ResolvedStyle& operator=(const ResolvedStyle&) = delete;
 
   std::string_view name() const { return name_; }
 
@@ -44,7 +48,10 @@ class ResolvedStyle {
   // outlive the style.
   void assign(std::span<const Entry> entries);
 
-  // Makes this the empty style of name, keeping the memory it holds.
+  // Makes this the empty style of name, keeping the memory it holds.  The
+  // name is viewed, not copied: for the styles the style sheet resolves
+  // again and again, named after its own selector texts, which outlive
+  // them.
   void reset(std::string_view name);
 
   // Merging values into the map in place: put() sets the value of id (a
@@ -74,7 +81,8 @@ class ResolvedStyle {
   static constexpr uint8_t kNoSlot = 0xFF;
   static_assert(kPropertyCount < kNoSlot);
 
-  std::pmr::string name_;
+  std::pmr::string ownName_;  // the name given at construction
+  std::string_view name_;
   std::pmr::vector<Entry> entries_;  // sorted by id
   std::array<uint8_t, kPropertyCount> slotOf_;
   bool sorted_ = true;  // whether entries_ is ordered by id

@@ -27,7 +27,7 @@ void ResolvedStyle::assign(std::span<const Entry> entries) {
 }
 
 void ResolvedStyle::reset(std::string_view name) {
-  name_.assign(name);
+  name_ = name;
   entries_.clear();
   slotOf_.fill(kNoSlot);
   sorted_ = true;
