@@ -18,7 +18,8 @@ namespace cssfilter::css {
 // The values are borrowed from the declarations of the style sheet that
 // resolved the style; a ResolvedStyle lives in that sheet's cache and never
 // outlives its rules.  Its name and entries are kept in the memory resource
-// it is made with, the style sheet's arena.
+// it is made with, the style sheet's arena; a style that is reset views the
+// name it is given instead.
 class ResolvedStyle {
  public:
   using Entry = std::pair<PropertyId, std::string_view>;

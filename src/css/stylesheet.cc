@@ -153,7 +153,8 @@ namespace {
 
 // Puts every declaration of rule into style, in order.
 void putDeclarations(ResolvedStyle& style, const Rule& rule) {
-  rule.declarations().forEach([&style](PropertyId id, std::string_view value) { style.put(id, value); });
+  rule.declarations().forEach(
+      [&style](PropertyId id, std::string_view value) { style.put(id, value); });
 }
 
 }  // namespace

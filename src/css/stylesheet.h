@@ -165,7 +165,8 @@ class Stylesheet {
   // arena; empty until merged).
   std::vector<std::span<const ResolvedStyle::Entry>> sharedRuleEntries_;
   std::vector<bool> sharedRuleMerged_;
-  ResolvedStyle ruleScratch_{std::string_view(), std::pmr::get_default_resource()};  // for entriesOfSharedRule()
+  // For entriesOfSharedRule().
+  ResolvedStyle ruleScratch_{std::string_view(), std::pmr::get_default_resource()};
   ResolvedStyle transient_{std::string_view(), std::pmr::get_default_resource()};
   std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };
