@@ -81,6 +81,7 @@ void DeclarationRange::iterator::load(uint32_t offset) {
 DeclarationList::DeclarationList(std::pmr::memory_resource* memory)
     : memory_(isArena(memory) ? memory : nullptr),
       inArena_(memory_ != nullptr),
+      trimmable_(dynamic_cast<ModelArena*>(memory_)),
       nextCapacity_(inArena_ ? kFirstArenaChunk : kFirstHeapChunk) {}
 
 DeclarationList::~DeclarationList() {
@@ -160,8 +161,8 @@ DeclarationRange DeclarationList::releaseChunks() {
   count_ = 0;
   if (first_ != nullptr) first_->used = 0;
   nextCapacity_ = kFirstArenaChunk;
-  if (auto* const arena = dynamic_cast<ModelArena*>(memory_)) {
-    if (arena->giveBackTail(last->bytes() + last->used, last->bytes() + last->capacity))
+  if (trimmable_ != nullptr) {
+    if (trimmable_->giveBackTail(last->bytes() + last->used, last->bytes() + last->capacity))
       last->capacity = last->used;
   }
   return DeclarationRange(first, count);

@@ -26,6 +26,8 @@
 
 namespace cssfilter::css {
 
+class ModelArena;
+
 // One declaration as a list or rule holds it.
 class DeclarationRef {
  public:
@@ -205,6 +207,9 @@ class DeclarationList {
 
   std::pmr::memory_resource* memory_;
   bool inArena_;
+  // memory_ as the style sheet arena whose last block can be trimmed, or
+  // null: found once here rather than for every rule's chunks.
+  ModelArena* trimmable_;
   DeclarationChunk* first_ = nullptr;
   DeclarationChunk* current_ = nullptr;  // where entries are added
   size_t count_ = 0;

@@ -100,10 +100,14 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
   const size_t names = std::min({rules + counts.commas,
                                  text.size() / kFewestBytesPerSelector + 1, kMostRulesReserved});
   // The slot table of the name index is written when it is made, so it is
-  // sized for fewer names than the bound: selectors in a list take a dozen
-  // bytes or more each, where a "," in a value may stand every other byte.
+  // sized for fewer names than the bound: a "," more than a rule's first
+  // selector, and selectors in a list take a dozen bytes or more each,
+  // where a "," in a value may stand every other byte.  A table that is
+  // not much larger than the names also keeps its probes within the
+  // processor's nearest cache.
   constexpr size_t kBytesPerListedSelectorGuess = 16;
-  const size_t likelyNames = rules + text.size() / kBytesPerListedSelectorGuess;
+  const size_t likelyNames =
+      rules + std::min(counts.commas, text.size() / kBytesPerListedSelectorGuess);
   sheet.reserve(sheet.rules().size() + rules, sheet.nameCount() + names,
                 sheet.nameCount() + likelyNames);
   selectors.reserve(names);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,15 +18,20 @@ namespace cssfilter::css {
 // The values are borrowed from the declarations of the style sheet that
 // resolved the style; a ResolvedStyle lives in that sheet's cache and never
 // outlives its rules.  Its name and entries are kept in the memory resource
-// it is made with, the style sheet's arena.
+// it is made with, the style sheet's arena; a style that is reset views the
+// name it is given instead.
 class ResolvedStyle {
  public:
   using Entry = std::pair<PropertyId, std::string_view>;
 
+  // A copy of name is kept with the style.
   ResolvedStyle(std::string_view name, std::pmr::memory_resource* memory)
-      : name_(name, memory), entries_(memory) {
+      : ownName_(name, memory), name_(ownName_), entries_(memory) {
     slotOf_.fill(kNoSlot);
   }
+  // name_ may view the style's own copy.
+  ResolvedStyle(const ResolvedStyle&) = delete;
+  ResolvedStyle& operator=(const ResolvedStyle&) = delete;
 
   std::string_view name() const { return name_; }
 
@@ -41,10 +47,34 @@ class ResolvedStyle {
   // Replaces the whole map with a copy of entries; they must be ordered by
   // id, one per registry id (others are never found), and every value must
   // outlive the style.
-  void assign(const std::vector<Entry>& entries);
+  void assign(std::span<const Entry> entries);
 
-  // Makes this the empty style of name, keeping the memory it holds.
+  // Makes this the empty style of name, keeping the memory it holds.  The
+  // name is viewed, not copied: for the styles the style sheet resolves
+  // again and again, named after its own selector texts, which outlive
+  // them.
   void reset(std::string_view name);
+
+  // Merging values into the map in place: put() sets the value of id (a
+  // registry id; others are ignored), replacing an earlier one, so the
+  // last put of an id wins; the entries stay in the order their ids were
+  // first put until finishMerge() orders them by id, which the readers
+  // above need.  The values must outlive the style.  A merge into a style
+  // that is reset and merged again and again (the style sheet's scratch
+  // and transient styles) reuses its memory: no copy of the entries, and
+  // no table but the style's own.
+  void put(PropertyId id, std::string_view value) {
+    if (id < 0 || id >= kPropertyCount) return;
+    uint8_t& slot = slotOf_[static_cast<size_t>(id)];
+    if (slot != kNoSlot) {
+      entries_[slot].second = value;
+      return;
+    }
+    slot = static_cast<uint8_t>(entries_.size());
+    if (!entries_.empty() && entries_.back().first > id) sorted_ = false;
+    entries_.emplace_back(id, value);
+  }
+  void finishMerge();
 
  private:
   // The converters ask for many properties per style, most of them absent:
@@ -52,9 +82,11 @@ class ResolvedStyle {
   static constexpr uint8_t kNoSlot = 0xFF;
   static_assert(kPropertyCount < kNoSlot);
 
-  std::pmr::string name_;
+  std::pmr::string ownName_;  // the name given at construction
+  std::string_view name_;
   std::pmr::vector<Entry> entries_;  // sorted by id
   std::array<uint8_t, kPropertyCount> slotOf_;
+  bool sorted_ = true;  // whether entries_ is ordered by id
 };
 
 }  // namespace cssfilter::css

@@ -16,19 +16,31 @@ bool ResolvedStyle::has(PropertyId id) const {
   return id >= 0 && id < kPropertyCount && slotOf_[static_cast<size_t>(id)] != kNoSlot;
 }
 
-void ResolvedStyle::assign(const std::vector<Entry>& entries) {
+void ResolvedStyle::assign(std::span<const Entry> entries) {
   entries_.assign(entries.begin(), entries.end());
   slotOf_.fill(kNoSlot);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const PropertyId id = entries_[i].first;
     if (id >= 0 && id < kPropertyCount) slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
   }
+  sorted_ = true;
 }
 
 void ResolvedStyle::reset(std::string_view name) {
-  name_.assign(name);
+  name_ = name;
   entries_.clear();
   slotOf_.fill(kNoSlot);
+  sorted_ = true;
+}
+
+void ResolvedStyle::finishMerge() {
+  if (sorted_) return;
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  // Only registry ids were put, and each once: the same slots, renumbered.
+  for (size_t i = 0; i < entries_.size(); ++i)
+    slotOf_[static_cast<size_t>(entries_[i].first)] = static_cast<uint8_t>(i);
+  sorted_ = true;
 }
 
 Stylesheet::~Stylesheet() {
@@ -122,8 +134,7 @@ const ResolvedStyle& Stylesheet::transientStyleFor(uint32_t number) {
   }
   if (number < cacheByNumber_.size() && cacheByNumber_[number]) return *cacheByNumber_[number];
   transient_.reset(name);
-  const std::vector<ResolvedStyle::Entry>& entries = merge(number);
-  if (!entries.empty()) transient_.assign(entries);
+  mergeInto(number, transient_);
   return transient_;
 }
 
@@ -132,58 +143,19 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   if (number == RuleIndex::kNone) return style;
   // The style gets an exact copy of the merge, so the arena holds no spare
   // room and no copies left behind by growth.
-  const std::vector<ResolvedStyle::Entry>& entries = merge(number);
-  if (!entries.empty()) style->assign(entries);
+  scratchStyle_.reset(std::string_view());
+  mergeInto(number, scratchStyle_);
+  if (scratchStyle_.propertyCount() != 0) style->assign(scratchStyle_.entries());
   return style;
 }
 
 namespace {
 
-// Merges property values, a later value of an id replacing the earlier one,
-// into a list ordered by id.  Ids find their entries through a table, so a
-// block of thousands of declarations merges in one pass; the entries are
-// sorted once, at the end.
-class EntryMerge {
- public:
-  explicit EntryMerge(std::vector<ResolvedStyle::Entry>& entries) : entries_(entries) {
-    entries_.clear();
-    slotOf_.fill(kNoSlot);
-  }
-
-  void put(PropertyId id, std::string_view value) {
-    if (id < 0 || id >= kPropertyCount) return;
-    uint8_t& slot = slotOf_[static_cast<size_t>(id)];
-    if (slot != kNoSlot) {
-      entries_[slot].second = value;
-      return;
-    }
-    slot = static_cast<uint8_t>(entries_.size());
-    if (!entries_.empty() && entries_.back().first > id) sorted_ = false;
-    entries_.emplace_back(id, value);
-  }
-
-  void putDeclarations(const Rule& rule) {
-    rule.declarations().forEach([this](PropertyId id, std::string_view value) { put(id, value); });
-  }
-
-  // The entries, ordered by id.
-  std::vector<ResolvedStyle::Entry>& finish() {
-    if (!sorted_) {
-      std::sort(entries_.begin(), entries_.end(),
-                [](const ResolvedStyle::Entry& a, const ResolvedStyle::Entry& b) {
-                  return a.first < b.first;
-                });
-    }
-    return entries_;
-  }
-
- private:
-  static constexpr uint8_t kNoSlot = 0xFF;
-  static_assert(kPropertyCount < kNoSlot);
-  std::vector<ResolvedStyle::Entry>& entries_;
-  std::array<uint8_t, kPropertyCount> slotOf_;
-  bool sorted_ = true;
-};
+// Puts every declaration of rule into style, in order.
+void putDeclarations(ResolvedStyle& style, const Rule& rule) {
+  rule.declarations().forEach(
+      [&style](PropertyId id, std::string_view value) { style.put(id, value); });
+}
 
 }  // namespace
 
@@ -193,9 +165,10 @@ std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t i
     sharedRuleEntries_.resize(rules_.size());
   }
   if (!sharedRuleMerged_[index]) {
-    EntryMerge merge(ruleScratch_);
-    merge.putDeclarations(*rules_[index]);
-    const std::vector<ResolvedStyle::Entry>& entries = merge.finish();
+    ruleScratch_.reset(std::string_view());
+    putDeclarations(ruleScratch_, *rules_[index]);
+    ruleScratch_.finishMerge();
+    const auto& entries = ruleScratch_.entries();
     // An exact copy in the arena: at most one entry per property.
     auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
         entries.size() * sizeof(ResolvedStyle::Entry), alignof(ResolvedStyle::Entry)));
@@ -206,22 +179,20 @@ std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t i
   return sharedRuleEntries_[index];
 }
 
-const std::vector<ResolvedStyle::Entry>& Stylesheet::merge(uint32_t number) {
+void Stylesheet::mergeInto(uint32_t number, ResolvedStyle& style) {
   // Last declaration of each property wins, in rule then declaration order.
   // A shared rule gives its own merge instead of its declarations: the
   // later of two declarations of one property wins within the rule either
-  // way, and the result is the same.  The merge runs in a scratch list that
-  // keeps its capacity from style to style.
-  EntryMerge merge(scratchEntries_);
+  // way, and the result is the same.
   rulesByName_.forEachRule(number, [&](uint32_t index) {
     const Rule& rule = *rules_[index];
     if (!isShared(rule)) {
-      merge.putDeclarations(rule);
+      putDeclarations(style, rule);
       return;
     }
-    for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) merge.put(e.first, e.second);
+    for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) style.put(e.first, e.second);
   });
-  return merge.finish();
+  style.finishMerge();
 }
 
 void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {

@@ -110,7 +110,7 @@ class Stylesheet {
   }
 
   // True when a rule names more than one style: what its declarations give
-  // is then worth working out once for all of them (see merge()).
+  // is then worth working out once for all of them (see mergeInto()).
   static bool isShared(const Rule& rule) { return rule.selectors().size() > 1; }
 
   // The arena for objects that live exactly as long as this style sheet;
@@ -124,9 +124,9 @@ class Stylesheet {
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
   Owned<ResolvedStyle> resolve(std::string_view name, uint32_t number);
-  // The merged entries of the rules of a name number, ordered by id, in
-  // scratchEntries_.
-  const std::vector<ResolvedStyle::Entry>& merge(uint32_t number);
+  // Merges the rules of a name number into style, which was reset: its
+  // entries come out ordered by id.
+  void mergeInto(uint32_t number, ResolvedStyle& style);
   // What the declarations of the shared rule with that index give on their
   // own, last declaration of each property winning, ordered by id; merged
   // once and kept, so that each of the rule's names takes a copy of at
@@ -159,12 +159,14 @@ class Stylesheet {
   // (null until resolved), by text for the others.  Keys view the styles'
   // own names.
   std::vector<Owned<ResolvedStyle>> cacheByNumber_;
-  std::vector<ResolvedStyle::Entry> scratchEntries_;  // for merge()
+  // For resolve(): the merge, copied exactly into the cached style.
+  ResolvedStyle scratchStyle_{std::string_view(), std::pmr::get_default_resource()};
   // By rule index, the entries of the shared rules merged so far (in the
   // arena; empty until merged).
   std::vector<std::span<const ResolvedStyle::Entry>> sharedRuleEntries_;
   std::vector<bool> sharedRuleMerged_;
-  std::vector<ResolvedStyle::Entry> ruleScratch_;  // for entriesOfSharedRule()
+  // For entriesOfSharedRule().
+  ResolvedStyle ruleScratch_{std::string_view(), std::pmr::get_default_resource()};
   ResolvedStyle transient_{std::string_view(), std::pmr::get_default_resource()};
   std::unordered_map<std::string_view, Owned<ResolvedStyle>> cacheByText_;
 };

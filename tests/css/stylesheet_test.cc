@@ -88,6 +88,29 @@ TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
   EXPECT_EQ(&sheet.transientStyleFor(q), &cached);
 }
 
+// The reused style merges in place: ids that come out of order are sorted,
+// and value() must still find each of them, and none of the name asked
+// before.
+TEST(StyleFor, TransientStyleFindsEveryValueAfterSortingAndReuse) {
+  Stylesheet sheet;
+  sheet.addRule(rule({"p"}, {{prop::kMarginLeft, "1pt"}, {prop::kColor, "red"}}));
+  sheet.addRule(rule({"p", "x"}, {{prop::kFontSize, "9pt"}, {prop::kBackgroundColor, "blue"},
+                                  {prop::kMarginLeft, "2pt"}}));
+  sheet.addRule(rule({"q"}, {{prop::kDisplay, "block"}}));
+  const Entries p = {{prop::kBackgroundColor, "blue"},
+                     {prop::kColor, "red"},
+                     {prop::kFontSize, "9pt"},
+                     {prop::kMarginLeft, "2pt"}};
+  const ResolvedStyle& style = sheet.transientStyleFor(sheet.nameNumber("p"));
+  EXPECT_EQ(entriesOf(style), p);
+  for (const auto& [id, value] : p) EXPECT_EQ(style.value(id), value) << id;
+
+  const ResolvedStyle& q = sheet.transientStyleFor(sheet.nameNumber("q"));
+  EXPECT_EQ(entriesOf(q), (Entries{{prop::kDisplay, "block"}}));
+  EXPECT_EQ(q.value(prop::kDisplay), "block");
+  for (const auto& [id, value] : p) EXPECT_FALSE(q.has(id)) << id;
+}
+
 // Names are filed in batches when first asked for: queries between rules,
 // and many rules between queries, must number and merge as one rule at a
 // time would.
