@@ -25,6 +25,7 @@
 #include "css/stylesheet.h"
 #include "import/record_block_writer.h"
 #include "import/record_names.h"
+#include "import/shared_rule_record.h"
 #include "import/style_conversion.h"
 #include "values/length.h"
 
@@ -50,6 +51,7 @@ class RuleConversion {
   RecordNames names_;
   std::string nameBytes_;
   SharedRuleSides sharedSides_;  // lent to each StyleConversion
+  SharedRuleRecord sharedRecord_;
 };
 
 // Fills the open record for the conversion's name.

@@ -103,12 +103,12 @@ RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
 }
 
-void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
-  uint8_t* const name = beginRecordForName(nameBytes.size());
+void RecordBlockWriter::beginRecord(std::string_view nameBytes, const uint8_t* fixedPart) {
+  uint8_t* const name = beginRecordForName(nameBytes.size(), fixedPart);
   if (!nameBytes.empty()) std::memcpy(name, nameBytes.data(), nameBytes.size());
 }
 
-uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
+uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes, const uint8_t* fixedPart) {
   if (nameBytes > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = used_;
@@ -119,10 +119,14 @@ uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
   // flushes and grows exactly as the two would (a flush moves the same
   // complete records, and growth comes to the same exact size).
   uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes);
-  clearFixedPart(room);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
-  fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
-  fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
+  if (fixedPart != nullptr) {
+    fixed.putBytes(0, fixedPart, rec::kFixedPartSize);
+  } else {
+    clearFixedPart(room);
+    fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
+    fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
+  }
   fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
   return room + rec::kFixedPartSize;
 }
