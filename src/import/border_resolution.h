@@ -43,6 +43,40 @@ struct BorderDeclaration {
 // False for a property that is not a border part.
 bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out);
 
+// parseBorderDeclaration() over a run of declarations.  A text gives a
+// width, a line style and a colour whatever side it is declared for, and a
+// "border" shorthand expands into twelve longhands of three texts: the
+// part that the last text of its kind gave is kept, so that each is parsed
+// once.  The texts must outlive the parser.
+class BorderParser {
+ public:
+  // False for a property that is not a border part.
+  bool parse(css::PropertyId id, std::string_view text, BorderDeclaration& out);
+
+  // A line style keyword's style and the width it implies (-1 none);
+  // "none" also sets the width of a declaration that has no width part.
+  struct Line {
+    int style;
+    int32_t width;
+    bool setsWidth;
+  };
+
+ private:
+  template <typename T>
+  struct Memo {
+    std::string_view text;
+    T value{};
+    bool known = false;
+  };
+  // The part text gives, parsed by parsePart unless it is the last one's.
+  template <typename T, typename P>
+  static const T& partOf(Memo<T>& memo, std::string_view text, P parsePart);
+
+  Memo<int32_t> width_;
+  Memo<Line> line_;
+  Memo<int32_t> color_;
+};
+
 // The per-side border values that a run of declarations leaves, read in
 // source order, before they are summarised: what the border of a style is
 // made of.  The declarations of one rule give one such state, and the
