@@ -43,13 +43,23 @@ class BlockLock {
   uint8_t* data_;
 };
 
-// Clears a fixed part.  One memset of all 274 bytes compiles to a string
-// instruction whose start-up costs more than the bytes themselves; pieces
-// of a constant 64 bytes become plain vector stores.
+// Clears a fixed part, or copies one.  One memset or memcpy of all 274
+// bytes compiles to a string instruction whose start-up costs more than the
+// bytes themselves; pieces of a constant 64 bytes become plain vector
+// stores.
+constexpr size_t kFixedPartPiece = 64;
+constexpr size_t kFixedPartTail = rec::kFixedPartSize % kFixedPartPiece;
+constexpr size_t kFixedPartPieces = rec::kFixedPartSize - kFixedPartTail;
+
 void clearFixedPart(uint8_t* p) {
-  constexpr size_t kPiece = 64;
-  for (size_t at = 0; at + kPiece <= rec::kFixedPartSize; at += kPiece) std::memset(p + at, 0, kPiece);
-  std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
+  for (size_t at = 0; at < kFixedPartPieces; at += kFixedPartPiece) std::memset(p + at, 0, kFixedPartPiece);
+  std::memset(p + kFixedPartPieces, 0, kFixedPartTail);
+}
+
+void copyFixedPart(uint8_t* to, const uint8_t* from) {
+  for (size_t at = 0; at < kFixedPartPieces; at += kFixedPartPiece)
+    std::memcpy(to + at, from + at, kFixedPartPiece);
+  std::memcpy(to + kFixedPartPieces, from + kFixedPartPieces, kFixedPartTail);
 }
 
 // One staging buffer of the initial capacity, kept between imports: taken
@@ -121,7 +131,7 @@ uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes, const uint8_t* 
   uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
   if (fixedPart != nullptr) {
-    fixed.putBytes(0, fixedPart, rec::kFixedPartSize);
+    copyFixedPart(room, fixedPart);
   } else {
     clearFixedPart(room);
     fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
