@@ -142,6 +142,20 @@ const T& BorderParser::partOf(Memo<T>& memo, std::string_view text, P parsePart)
 }
 
 bool BorderParser::parse(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
+  if (id < prop::kBorder || id > prop::kBorderTopWidth) return false;
+  const auto property = static_cast<size_t>(id - prop::kBorder);
+  Last& last = byProperty_[property];
+  if ((known_ >> property & 1) == 0 || !sameText(std::string_view(last.text, last.size), text)) {
+    last.isPart = parseParts(id, text, last.parsed);
+    last.text = text.data();
+    last.size = text.size();
+    known_ |= 1u << property;
+  }
+  if (last.isPart) out = last.parsed;
+  return last.isPart;
+}
+
+bool BorderParser::parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
   BorderPart part{};
   if (!classify(id, part)) return false;
   // An empty text sets each part it has to width 1, no line, colour 0.

@@ -43,11 +43,13 @@ struct BorderDeclaration {
 // False for a property that is not a border part.
 bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out);
 
-// parseBorderDeclaration() over a run of declarations.  A text gives a
-// width, a line style and a colour whatever side it is declared for, and a
-// "border" shorthand expands into twelve longhands of three texts: the
-// part that the last text of its kind gave is kept, so that each is parsed
-// once.  The texts must outlive the parser.
+// parseBorderDeclaration() over a run of declarations.  A block of
+// repeated declarations repeats a few texts many times: a text that the
+// same property had last time gives what it gave then.  And a text gives a
+// width, a line style and a colour whatever side it is declared for, while
+// a "border" shorthand expands into twelve longhands of three texts: the
+// part that the last text of its kind gave is kept too, so that each is
+// parsed once.  The texts must outlive the parser.
 class BorderParser {
  public:
   // False for a property that is not a border part.
@@ -71,6 +73,22 @@ class BorderParser {
   // The part text gives, parsed by parsePart unless it is the last one's.
   template <typename T, typename P>
   static const T& partOf(Memo<T>& memo, std::string_view text, P parsePart);
+  // parse() for a text that the property did not have last time.
+  bool parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out);
+
+  // What the last text of each property of the border range gave; an entry
+  // counts once its bit in known_ is set, so that the table, left as it
+  // is, costs nothing to make for a fold that reads two of them.
+  struct Last {
+    const char* text;
+    size_t size;
+    BorderDeclaration parsed;
+    bool isPart;
+  };
+  static constexpr size_t kProperties = css::prop::kBorderTopWidth - css::prop::kBorder + 1;
+  static_assert(kProperties <= 32, "one bit of known_ per property");
+  std::array<Last, kProperties> byProperty_;
+  uint32_t known_ = 0;
 
   Memo<int32_t> width_;
   Memo<Line> line_;
