@@ -78,19 +78,13 @@ constexpr uint32_t kAllParts = 0xFFF;
 DeclaredBorders::DeclaredBorders() { styles.fill(kLineNone); }
 
 bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
-  return BorderParser().parse(id, text, out);
+  BorderParser parser;
+  const BorderDeclaration* parsed = parser.parse(id, text);
+  if (parsed != nullptr) out = *parsed;
+  return parsed != nullptr;
 }
 
 namespace {
-
-// Byte for byte; for the few bytes of a border part, faster than a call.
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
 
 // The width a width part reads from a non-empty text, in twips.  The width
 // keywords mean the pixel widths the border shorthands give them; read as
@@ -133,26 +127,12 @@ int32_t colorOf(std::string_view text) {
 
 template <typename T, typename P>
 const T& BorderParser::partOf(Memo<T>& memo, std::string_view text, P parsePart) {
-  if (!memo.known || !sameText(memo.text, text)) {
+  if (!memo.known || !sameText(memo.text.data(), memo.text.size(), text)) {
     memo.value = parsePart(text);
     memo.text = text;
     memo.known = true;
   }
   return memo.value;
-}
-
-bool BorderParser::parse(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
-  if (id < prop::kBorder || id > prop::kBorderTopWidth) return false;
-  const auto property = static_cast<size_t>(id - prop::kBorder);
-  Last& last = byProperty_[property];
-  if ((known_ >> property & 1) == 0 || !sameText(std::string_view(last.text, last.size), text)) {
-    last.isPart = parseParts(id, text, last.parsed);
-    last.text = text.data();
-    last.size = text.size();
-    known_ |= 1u << property;
-  }
-  if (last.isPart) out = last.parsed;
-  return last.isPart;
 }
 
 bool BorderParser::parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out) {

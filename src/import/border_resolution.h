@@ -52,8 +52,20 @@ bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDec
 // parsed once.  The texts must outlive the parser.
 class BorderParser {
  public:
-  // False for a property that is not a border part.
-  bool parse(css::PropertyId id, std::string_view text, BorderDeclaration& out);
+  // What the declaration gives, valid until the next call; null for a
+  // property that is not a border part.
+  const BorderDeclaration* parse(css::PropertyId id, std::string_view text) {
+    if (id < css::prop::kBorder || id > css::prop::kBorderTopWidth) return nullptr;
+    const auto property = static_cast<size_t>(id - css::prop::kBorder);
+    Last& last = byProperty_[property];
+    if ((known_ >> property & 1) == 0 || !sameText(last.text, last.size, text)) {
+      last.isPart = parseParts(id, text, last.parsed);
+      last.text = text.data();
+      last.size = text.size();
+      known_ |= 1u << property;
+    }
+    return last.isPart ? &last.parsed : nullptr;
+  }
 
   // A line style keyword's style and the width it implies (-1 none);
   // "none" also sets the width of a declaration that has no width part.
@@ -73,6 +85,14 @@ class BorderParser {
   // The part text gives, parsed by parsePart unless it is the last one's.
   template <typename T, typename P>
   static const T& partOf(Memo<T>& memo, std::string_view text, P parsePart);
+  // Byte for byte; for the few bytes of a border text, faster than a call.
+  static bool sameText(const char* a, size_t size, std::string_view b) {
+    if (size != b.size()) return false;
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   // parse() for a text that the property did not have last time.
   bool parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out);
 

@@ -41,9 +41,11 @@ class RuleConversion {
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
   // length of the record.  number is the selector text's number in the
-  // style sheet (Stylesheet::selectorNumbers()), or kNoName to look it up.
+  // style sheet (Stylesheet::selectorNumbers()), or kNoName to look it up;
+  // rule, when given, is the rule of sheet that holds selector.
   void convertSelector(const css::Selector& selector,
-                       uint32_t number = css::Stylesheet::kNoName);
+                       uint32_t number = css::Stylesheet::kNoName,
+                       const css::Rule* rule = nullptr);
 
  private:
   RecordBlockWriter& writer_;

@@ -37,8 +37,7 @@ class Folder {
     // The three groups are ranges of ids; most declarations are in none.
     // The margin and padding ranges hold exactly a shorthand and its sides.
     if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
-      BorderDeclaration parsed;
-      if (borders_.parse(id, text, parsed)) sides_.borders.apply(parsed);
+      if (const BorderDeclaration* parsed = borders_.parse(id, text)) sides_.borders.apply(*parsed);
     } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
       const values::LengthValue length = values::parseLength(text);
       sides_.margins.set(sideOf(id, kMargins), MarginLength{length.number, length.unit});

@@ -114,7 +114,8 @@ NameRules rulesOf(const css::Stylesheet& sheet, uint32_t number) {
 
 }  // namespace
 
-void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
+void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number,
+                                     const css::Rule* rule) {
   const std::string_view name = selector.selectorText();
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.  A repeated text is
@@ -127,8 +128,17 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   // A style without declarations gives the bare record, and the names of a
   // selector list that no other rule carries share one record content
   // (see SharedRuleRecord): neither needs the merge.
+  // The first rule of a name is the one whose selector makes its record,
+  // so a rule of one selector that declares something settles both
+  // questions at once: there is a style to convert, and no list to share
+  // it with.  Only an empty rule or a selector list has the name's rules
+  // looked at.
   NameRules rules;
-  if (number != css::Stylesheet::kNoName) rules = rulesOf(sheet_, number);
+  if (rule != nullptr && !css::Stylesheet::isShared(*rule) && !rule->declarations().empty()) {
+    rules.declare = true;
+  } else if (number != css::Stylesheet::kNoName) {
+    rules = rulesOf(sheet_, number);
+  }
   const bool copied = rules.declare && sharedRecord_.holds(rules.only);
   const uint8_t* const fixedPart = copied ? sharedRecord_.fixedPart() : nullptr;
 
