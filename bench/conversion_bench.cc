@@ -44,7 +44,7 @@ void convert(benchmark::State& state, const std::string& text) {
     size_t next = 0;
     for (const auto& rule : sheet->rules()) {
       for (const auto& selector : rule->selectors()) {
-        if (selector) conversion.convertSelector(*selector, numbers[next++]);
+        if (selector) conversion.convertSelector(*selector, numbers[next++], rule.get());
       }
     }
     HGLOBAL block = writer.release();

@@ -78,59 +78,81 @@ constexpr uint32_t kAllParts = 0xFFF;
 DeclaredBorders::DeclaredBorders() { styles.fill(kLineNone); }
 
 bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
+  BorderParser parser;
+  const BorderDeclaration* parsed = parser.parse(id, text);
+  if (parsed != nullptr) out = *parsed;
+  return parsed != nullptr;
+}
+
+namespace {
+
+// The width a width part reads from a non-empty text, in twips.  The width
+// keywords mean the pixel widths the border shorthands give them; read as
+// a length, "medium" would be the font size.  Not a length: 1.
+int32_t widthOf(std::string_view text) {
+  if (const int pixels = values::borderWidthKeyword(text); pixels != 0)
+    return values::toTwips(pixels, values::Unit::kPx);
+  const values::LengthValue length = values::parseLength(text);
+  return length.unit != values::Unit::kNone ? values::toTwips(length.number, length.unit) : 1;
+}
+
+BorderParser::Line lineOf(std::string_view text) {
+  switch (css::valueIdOf(text)) {
+    case val::kNone:
+      // "none" also takes the width away, whatever else was declared.
+      return {kLineNone, 0, true};
+    case val::kDouble: return {kLineDouble, -1, false};
+    case val::kThick: return {kLineSingle, kThickStyleWidth, false};
+    case val::kDotted:
+    case val::kDashed:
+    case val::kSolid:
+    case val::kGroove:
+    case val::kRidge:
+    case val::kInset:
+    case val::kOutset:
+    case val::kMedium:
+    case val::kThin:
+      return {kLineSingle, -1, false};
+    default:
+      return {kLineNone, -1, false};
+  }
+}
+
+int32_t colorOf(std::string_view text) {
+  std::string alpha;
+  return values::parseColor(text, alpha);
+}
+
+}  // namespace
+
+template <typename T, typename P>
+const T& BorderParser::partOf(Memo<T>& memo, std::string_view text, P parsePart) {
+  if (!memo.known || !sameText(memo.text.data(), memo.text.size(), text)) {
+    memo.value = parsePart(text);
+    memo.text = text;
+    memo.known = true;
+  }
+  return memo.value;
+}
+
+bool BorderParser::parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out) {
   BorderPart part{};
   if (!classify(id, part)) return false;
-  {  // the declaration's width, line style and colour
-    int32_t w = 1;
-    int s = kLineNone;
-    int32_t c = 0;
-    if (!text.empty()) {
-      if (part.width) {
-        // The width keywords mean the pixel widths the border shorthands
-        // give them; read as a length, "medium" would be the font size.
-        if (const int pixels = values::borderWidthKeyword(text); pixels != 0) {
-          w = values::toTwips(pixels, values::Unit::kPx);
-        } else {
-          const values::LengthValue length = values::parseLength(text);
-          if (length.unit != values::Unit::kNone) w = values::toTwips(length.number, length.unit);
-        }
-      }
-      if (part.color) {
-        std::string alpha;
-        c = values::parseColor(text, alpha);
-      }
-      if (part.style) {
-        switch (css::valueIdOf(std::string_view(text))) {
-          case val::kNone:
-            // "none" also takes the width away, whatever else was declared.
-            w = 0;
-            s = kLineNone;
-            part.width = true;
-            break;
-          case val::kDouble: s = kLineDouble; break;
-          case val::kThick:
-            w = kThickStyleWidth;
-            s = kLineSingle;
-            break;
-          case val::kDotted:
-          case val::kDashed:
-          case val::kSolid:
-          case val::kGroove:
-          case val::kRidge:
-          case val::kInset:
-          case val::kOutset:
-          case val::kMedium:
-          case val::kThin:
-            s = kLineSingle;
-            break;
-          default:
-            break;
-        }
-      }
+  // An empty text sets each part it has to width 1, no line, colour 0.
+  int32_t w = 1;
+  int s = kLineNone;
+  int32_t c = 0;
+  if (!text.empty()) {
+    if (part.width) w = partOf(width_, text, widthOf);
+    if (part.color) c = partOf(color_, text, colorOf);
+    if (part.style) {
+      const Line& line = partOf(line_, text, lineOf);
+      s = line.style;
+      if (line.width >= 0) w = line.width;
+      if (line.setsWidth) part.width = true;
     }
-
-    out = BorderDeclaration{part.side, part.width, part.style, part.color, w, s, c};
   }
+  out = BorderDeclaration{part.side, part.width, part.style, part.color, w, s, c};
   return true;
 }
 

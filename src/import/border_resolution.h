@@ -43,6 +43,78 @@ struct BorderDeclaration {
 // False for a property that is not a border part.
 bool parseBorderDeclaration(css::PropertyId id, std::string_view text, BorderDeclaration& out);
 
+// parseBorderDeclaration() over a run of declarations.  A block of
+// repeated declarations repeats a few texts many times: a text that the
+// same property had last time gives what it gave then.  And a text gives a
+// width, a line style and a colour whatever side it is declared for, while
+// a "border" shorthand expands into twelve longhands of three texts: the
+// part that the last text of its kind gave is kept too, so that each is
+// parsed once.  The texts must outlive the parser.
+class BorderParser {
+ public:
+  // What the declaration gives, valid until the next call; null for a
+  // property that is not a border part.
+  const BorderDeclaration* parse(css::PropertyId id, std::string_view text) {
+    if (id < css::prop::kBorder || id > css::prop::kBorderTopWidth) return nullptr;
+    const auto property = static_cast<size_t>(id - css::prop::kBorder);
+    Last& last = byProperty_[property];
+    if ((known_ >> property & 1) == 0 || !sameText(last.text, last.size, text)) {
+      last.isPart = parseParts(id, text, last.parsed);
+      last.text = text.data();
+      last.size = text.size();
+      known_ |= 1u << property;
+    }
+    return last.isPart ? &last.parsed : nullptr;
+  }
+
+  // A line style keyword's style and the width it implies (-1 none);
+  // "none" also sets the width of a declaration that has no width part.
+  struct Line {
+    int style;
+    int32_t width;
+    bool setsWidth;
+  };
+
+ private:
+  template <typename T>
+  struct Memo {
+    std::string_view text;
+    T value{};
+    bool known = false;
+  };
+  // The part text gives, parsed by parsePart unless it is the last one's.
+  template <typename T, typename P>
+  static const T& partOf(Memo<T>& memo, std::string_view text, P parsePart);
+  // Byte for byte; for the few bytes of a border text, faster than a call.
+  static bool sameText(const char* a, size_t size, std::string_view b) {
+    if (size != b.size()) return false;
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  // parse() for a text that the property did not have last time.
+  bool parseParts(css::PropertyId id, std::string_view text, BorderDeclaration& out);
+
+  // What the last text of each property of the border range gave; an entry
+  // counts once its bit in known_ is set, so that the table, left as it
+  // is, costs nothing to make for a fold that reads two of them.
+  struct Last {
+    const char* text;
+    size_t size;
+    BorderDeclaration parsed;
+    bool isPart;
+  };
+  static constexpr size_t kProperties = css::prop::kBorderTopWidth - css::prop::kBorder + 1;
+  static_assert(kProperties <= 32, "one bit of known_ per property");
+  std::array<Last, kProperties> byProperty_;
+  uint32_t known_ = 0;
+
+  Memo<int32_t> width_;
+  Memo<Line> line_;
+  Memo<int32_t> color_;
+};
+
 // The per-side border values that a run of declarations leaves, read in
 // source order, before they are summarised: what the border of a style is
 // made of.  The declarations of one rule give one such state, and the

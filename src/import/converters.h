@@ -25,6 +25,7 @@
 #include "css/stylesheet.h"
 #include "import/record_block_writer.h"
 #include "import/record_names.h"
+#include "import/shared_rule_record.h"
 #include "import/style_conversion.h"
 #include "values/length.h"
 
@@ -40,9 +41,11 @@ class RuleConversion {
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
   // length of the record.  number is the selector text's number in the
-  // style sheet (Stylesheet::selectorNumbers()), or kNoName to look it up.
+  // style sheet (Stylesheet::selectorNumbers()), or kNoName to look it up;
+  // rule, when given, is the rule of sheet that holds selector.
   void convertSelector(const css::Selector& selector,
-                       uint32_t number = css::Stylesheet::kNoName);
+                       uint32_t number = css::Stylesheet::kNoName,
+                       const css::Rule* rule = nullptr);
 
  private:
   RecordBlockWriter& writer_;
@@ -50,6 +53,7 @@ class RuleConversion {
   RecordNames names_;
   std::string nameBytes_;
   SharedRuleSides sharedSides_;  // lent to each StyleConversion
+  SharedRuleRecord sharedRecord_;
 };
 
 // Fills the open record for the conversion's name.

@@ -40,7 +40,7 @@ void CssImporter::run() {
   size_t next = 0;
   for (const auto& rule : sheet_->rules()) {
     for (const auto& selector : rule->selectors()) {
-      if (selector) conversion.convertSelector(*selector, numbers[next++]);
+      if (selector) conversion.convertSelector(*selector, numbers[next++], rule.get());
     }
   }
 

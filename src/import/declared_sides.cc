@@ -28,18 +28,7 @@ int sideOf(css::PropertyId id, const SideGroup& group) {
   return -1;
 }
 
-// Byte for byte; for the few bytes of a border part, faster than a call.
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// Folds declarations into a DeclaredSides.  A block of repeated shorthands
-// repeats a few texts many times: a border text that the same property had
-// last time is not parsed again.
+// Folds declarations into a DeclaredSides.
 class Folder {
  public:
   explicit Folder(DeclaredSides& sides) : sides_(sides) {}
@@ -48,13 +37,7 @@ class Folder {
     // The three groups are ranges of ids; most declarations are in none.
     // The margin and padding ranges hold exactly a shorthand and its sides.
     if (id >= prop::kBorder && id <= prop::kBorderTopWidth) {
-      Memo& memo = borders_[static_cast<size_t>(id - prop::kBorder)];
-      if (!memo.known || !sameText(memo.text, text)) {
-        memo.isPart = parseBorderDeclaration(id, text, memo.parsed);
-        memo.text = text;
-        memo.known = true;
-      }
-      if (memo.isPart) sides_.borders.apply(memo.parsed);
+      if (const BorderDeclaration* parsed = borders_.parse(id, text)) sides_.borders.apply(*parsed);
     } else if (id >= prop::kMargin && id <= prop::kMarginTop) {
       const values::LengthValue length = values::parseLength(text);
       sides_.margins.set(sideOf(id, kMargins), MarginLength{length.number, length.unit});
@@ -74,14 +57,8 @@ class Folder {
   }
 
  private:
-  struct Memo {
-    std::string_view text;  // views the declaration's text, which outlives the fold
-    BorderDeclaration parsed{};
-    bool isPart = false;
-    bool known = false;
-  };
   DeclaredSides& sides_;
-  std::array<Memo, prop::kBorderTopWidth - prop::kBorder + 1> borders_{};
+  BorderParser borders_;  // the declarations' texts outlive the fold
 };
 
 }  // namespace

@@ -43,13 +43,23 @@ class BlockLock {
   uint8_t* data_;
 };
 
-// Clears a fixed part.  One memset of all 274 bytes compiles to a string
-// instruction whose start-up costs more than the bytes themselves; pieces
-// of a constant 64 bytes become plain vector stores.
+// Clears a fixed part, or copies one.  One memset or memcpy of all 274
+// bytes compiles to a string instruction whose start-up costs more than the
+// bytes themselves; pieces of a constant 64 bytes become plain vector
+// stores.
+constexpr size_t kFixedPartPiece = 64;
+constexpr size_t kFixedPartTail = rec::kFixedPartSize % kFixedPartPiece;
+constexpr size_t kFixedPartPieces = rec::kFixedPartSize - kFixedPartTail;
+
 void clearFixedPart(uint8_t* p) {
-  constexpr size_t kPiece = 64;
-  for (size_t at = 0; at + kPiece <= rec::kFixedPartSize; at += kPiece) std::memset(p + at, 0, kPiece);
-  std::memset(p + rec::kFixedPartSize / kPiece * kPiece, 0, rec::kFixedPartSize % kPiece);
+  for (size_t at = 0; at < kFixedPartPieces; at += kFixedPartPiece) std::memset(p + at, 0, kFixedPartPiece);
+  std::memset(p + kFixedPartPieces, 0, kFixedPartTail);
+}
+
+void copyFixedPart(uint8_t* to, const uint8_t* from) {
+  for (size_t at = 0; at < kFixedPartPieces; at += kFixedPartPiece)
+    std::memcpy(to + at, from + at, kFixedPartPiece);
+  std::memcpy(to + kFixedPartPieces, from + kFixedPartPieces, kFixedPartTail);
 }
 
 // One staging buffer of the initial capacity, kept between imports: taken
@@ -103,12 +113,12 @@ RecordBlockWriter::~RecordBlockWriter() {
   if (block_ != nullptr) platform::globalFree(block_);
 }
 
-void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
-  uint8_t* const name = beginRecordForName(nameBytes.size());
+void RecordBlockWriter::beginRecord(std::string_view nameBytes, const uint8_t* fixedPart) {
+  uint8_t* const name = beginRecordForName(nameBytes.size(), fixedPart);
   if (!nameBytes.empty()) std::memcpy(name, nameBytes.data(), nameBytes.size());
 }
 
-uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
+uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes, const uint8_t* fixedPart) {
   if (nameBytes > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = used_;
@@ -119,10 +129,14 @@ uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
   // flushes and grows exactly as the two would (a flush moves the same
   // complete records, and growth comes to the same exact size).
   uint8_t* const room = reserveInRecord(rec::kFixedPartSize + nameBytes);
-  clearFixedPart(room);
   format::ByteWriter fixed(room, rec::kFixedPartSize);
-  fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
-  fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
+  if (fixedPart != nullptr) {
+    copyFixedPart(room, fixedPart);
+  } else {
+    clearFixedPart(room);
+    fixed.putU32(rec::kTextColor, rec::kTextColorNotGiven);
+    fixed.putU32(rec::kBackgroundColor, rec::kBackgroundNotGiven);
+  }
   fixed.putU16(rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
   return room + rec::kFixedPartSize;
 }

@@ -47,14 +47,18 @@ class RecordBlockWriter {
   ~RecordBlockWriter();
 
   // Opens a record: appends a cleared fixed part with the colours that mean
-  // "not given" and the name length preset, and then the name.  nameBytes
-  // is the UTF-16LE name with its terminator, at most 65535 bytes.  Whether
-  // the name is taken is the caller's business.
-  void beginRecord(std::string_view nameBytes);
+  // "not given" (or a copy of fixedPart, as below) and the name length
+  // preset, and then the name.  nameBytes is the UTF-16LE name with its
+  // terminator, at most 65535 bytes.  Whether the name is taken is the
+  // caller's business.
+  void beginRecord(std::string_view nameBytes, const uint8_t* fixedPart = nullptr);
   // The same for a name of nameBytes bytes (at most 65535) that the caller
   // writes, every byte of it, into the returned room at once, before any
-  // other call of the writer.
-  uint8_t* beginRecordForName(size_t nameBytes);
+  // other call of the writer.  With a fixedPart (kFixedPartSize bytes, say
+  // an earlier record's), the record's fixed part starts as a copy of it
+  // instead of cleared; its name length is still this name's.  fixedPart
+  // must not lie in the writer's own buffer.
+  uint8_t* beginRecordForName(size_t nameBytes, const uint8_t* fixedPart = nullptr);
 
   // The fixed part of the open record, for the converters to fill.  The
   // record may move when it grows, so the writer is valid only until the
@@ -78,6 +82,11 @@ class RecordBlockWriter {
 
   // Closes the open record: its length field gets the record's byte count.
   void finishRecord();
+
+  // The bytes of the open record written so far, fixed part first; valid
+  // as fixedPart() is.
+  const uint8_t* openRecord() const { return staging_.get() + recordStart_; }
+  size_t openRecordSize() const { return recordBytes_; }
 
   uint32_t recordCount() const { return recordCount_; }
 

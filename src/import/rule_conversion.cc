@@ -96,9 +96,26 @@ const DisplayRow& displayRowFor(const StyleConversion& conv, const css::Resolved
   return kUnknownDisplay;
 }
 
+// What the rules of a name tell about its record before any merge.
+struct NameRules {
+  bool declare = false;  // some rule has a declaration
+  uint32_t only = SharedRuleRecord::kNoRule;  // the one rule, if no other carries the name
+};
+
+NameRules rulesOf(const css::Stylesheet& sheet, uint32_t number) {
+  NameRules found;
+  size_t count = 0;
+  sheet.forEachRuleOf(number, [&](uint32_t index) {
+    found.only = count++ == 0 ? index : SharedRuleRecord::kNoRule;
+    if (!sheet.rules()[index]->declarations().empty()) found.declare = true;
+  });
+  return found;
+}
+
 }  // namespace
 
-void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number) {
+void RuleConversion::convertSelector(const css::Selector& selector, uint32_t number,
+                                     const css::Rule* rule) {
   const std::string_view name = selector.selectorText();
   // A later rule that repeats a name adds nothing: resolution already merged
   // every rule of that name into the first record.  A repeated text is
@@ -108,22 +125,46 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   // The name's byte length is a u16 in the fixed part; a longer name cannot
   // be described, so the selector gets no record.
   constexpr size_t kMostNameBytes = std::numeric_limits<uint16_t>::max();
+  // A style without declarations gives the bare record, and the names of a
+  // selector list that no other rule carries share one record content
+  // (see SharedRuleRecord): neither needs the merge.
+  // The first rule of a name is the one whose selector makes its record,
+  // so a rule of one selector that declares something settles both
+  // questions at once: there is a style to convert, and no list to share
+  // it with.  Only an empty rule or a selector list has the name's rules
+  // looked at.
+  NameRules rules;
+  if (rule != nullptr && !css::Stylesheet::isShared(*rule) && !rule->declarations().empty()) {
+    rules.declare = true;
+  } else if (number != css::Stylesheet::kNoName) {
+    rules = rulesOf(sheet_, number);
+  }
+  const bool copied = rules.declare && sharedRecord_.holds(rules.only);
+  const uint8_t* const fixedPart = copied ? sharedRecord_.fixedPart() : nullptr;
+
   if (number != css::Stylesheet::kNoName && names_.comparesNumbers() && isAscii(name)) {
     // The common case, decided as below without the name's bytes: an
     // ASCII text converts, its number tells it from the others, and its
     // record name is widened straight into the record.
     if (2 * (name.size() + 1) > kMostNameBytes || !names_.claimNumbered(number)) return;
-    uint8_t* const room = writer_.beginRecordForName(2 * (name.size() + 1));
+    uint8_t* const room = writer_.beginRecordForName(2 * (name.size() + 1), fixedPart);
     widenAsciiInto(name, reinterpret_cast<char*>(room));
   } else {
     bool ascii = false;
     if (!ansiToUtf16LeBytes(name, nameBytes_, ascii)) return;
     if (nameBytes_.size() > kMostNameBytes) return;
     if (!names_.claim(number, nameBytes_, ascii)) return;
-    writer_.beginRecord(nameBytes_);
+    writer_.beginRecord(nameBytes_, fixedPart);
   }
-  StyleConversion conv(writer_, sheet_, name, number, sharedSides_);
-  convertStyle(conv);
+  if (copied) {
+    sharedRecord_.appendEntries(writer_);
+  } else if (rules.declare || number == css::Stylesheet::kNoName) {
+    StyleConversion conv(writer_, sheet_, name, number, sharedSides_);
+    convertStyle(conv);
+    if (rules.only != SharedRuleRecord::kNoRule &&
+        css::Stylesheet::isShared(*sheet_.rules()[rules.only]))
+      sharedRecord_.keep(rules.only, writer_);
+  }
   writer_.finishRecord();
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,13 +120,12 @@ class StyleConversion {
   // style lacks is in none of them: callers ask hasAnyProperty() first and
   // save the fold.
   const DeclaredSides& declaredSides() {
-    if (!folded_) {
+    if (!sides_) {
       const uint32_t number =
           number_ != css::Stylesheet::kNoName ? number_ : sheet_.nameNumber(name_);
-      sides_ = declaredSidesOf(sheet_, number, shared_);
-      folded_ = true;
+      sides_.emplace(declaredSidesOf(sheet_, number, shared_));
     }
-    return sides_;
+    return *sides_;
   }
 
   bool hasBoxFrame() const { return boxFrame_; }
@@ -151,8 +151,8 @@ class StyleConversion {
   const css::ResolvedStyle* style_ = nullptr;
   PropertySet present_;  // the ids of the current style's entries
   SharedRuleSides& shared_;
-  DeclaredSides sides_;
-  bool folded_ = false;
+  // Made on first use: most styles have no side to fold.
+  std::optional<DeclaredSides> sides_;
   bool boxFrame_ = false;
 };
 

@@ -76,14 +76,16 @@ int32_t parseColor(std::string_view text, std::string& alpha) {
   if (n == 0) return kNoColor;
   if (text.front() == '#') return hashColor(text);
 
-  if (const std::string* hex = findColorName(text)) return hashColor(*hex);
-
-  // The function forms.  Lower-casing the prefix and the alpha text alone
+  // The function forms, told first: a colour name has no parenthesis, so
+  // they are never one.  Lower-casing the prefix and the alpha text alone
   // gives what lower-casing the whole text would: the components must be
   // digits anyway.
   bool isRgba = n >= 5 && equalsLower(text.substr(0, 5), "rgba(");
   bool isRgb = !isRgba && n >= 4 && equalsLower(text.substr(0, 4), "rgb(");
-  if (!isRgba && !isRgb) return kNoColor;
+  if (!isRgba && !isRgb) {
+    const std::string* hex = findColorName(text);
+    return hex != nullptr ? hashColor(*hex) : kNoColor;
+  }
 
   size_t open = text.find('(');
   size_t close = text.rfind(')');

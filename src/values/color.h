@@ -32,12 +32,21 @@ std::vector<std::string_view> splitTokens(std::string_view text, std::string_vie
 // once and need no list of them.
 template <typename F>
 void forEachToken(std::string_view text, std::string_view delimiters, F&& f) {
+  // The sets are a character or two: comparing with each is cheaper than a
+  // library search of the set for every character of the text.
+  const auto isDelimiter = [delimiters](char c) {
+    for (const char d : delimiters) {
+      if (c == d) return true;
+    }
+    return false;
+  };
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < text.size()) {
-    i = text.find_first_not_of(delimiters, i);
-    if (i == std::string_view::npos) break;
-    size_t end = text.find_first_of(delimiters, i);
-    if (end == std::string_view::npos) end = text.size();
+  for (;;) {
+    while (i < n && isDelimiter(text[i])) ++i;
+    if (i == n) return;
+    size_t end = i + 1;
+    while (end < n && !isDelimiter(text[end])) ++end;
     f(text.substr(i, end - i));
     i = end;
   }

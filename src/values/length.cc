@@ -182,7 +182,7 @@ LengthValue parseLength(std::string_view text) {
   if (start == text.size()) {
     if (fontSizeIndex(text) >= 0) {
       result.unit = Unit::kFontSizeKeyword;
-      result.keywordText.assign(text);
+      result.keywordText = text;
     }
     return result;
   }

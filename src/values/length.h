@@ -26,7 +26,9 @@ enum class Unit : int {
 struct LengthValue {
   double number = 0;
   Unit unit = Unit::kNone;
-  std::string keywordText;  // only for kFontSizeKeyword, as passed
+  // Only for kFontSizeKeyword: the text passed, which it views (a view
+  // rather than a copy, so that a length costs no string to make and drop).
+  std::string_view keywordText;
 };
 
 // A number followed by a unit the validation knows ("12pt", "-1.5em", "50%";

@@ -253,13 +253,16 @@ bool isValidValue(css::PropertyId id, std::string_view value) {
 
   // Each test takes the value as if lower-cased; only the colour test
   // needs the copy.  Keywords and unit letters are compared without regard
-  // to case, and the number tests accept no letter in either case.
-  if (!rule.keywords.empty() && rule.keywords.contains(css::valueIdOfAnyCase(value))) return true;
+  // to case, and the number tests accept no letter in either case.  A value
+  // is valid when any test passes, so the cheap scans of the grammar go
+  // before the keyword lookup, which hashes the text, and the colour test,
+  // which copies it: "width: 50%" ends at the first.
   if ((rule.tests & kLength) && isLengthAnyCase(value)) return true;
-  if ((rule.tests & kColor) && isColor(LowerCopy(value).view())) return true;
   if ((rule.tests & kDigits) && isDigits(value)) return true;
   if ((rule.tests & kInteger) && isInteger(value)) return true;
   if ((rule.tests & kNumber) && isNumber(value)) return true;
+  if (!rule.keywords.empty() && rule.keywords.contains(css::valueIdOfAnyCase(value))) return true;
+  if ((rule.tests & kColor) && isColor(LowerCopy(value).view())) return true;
   return false;
 }
 

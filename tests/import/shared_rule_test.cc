@@ -7,6 +7,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "import_outcome.h"
 
@@ -64,6 +66,77 @@ INSTANTIATE_TEST_SUITE_P(
         SharedCase{"LaterValuesWin", "color: red; font-size: 10pt; color: blue", "color: green",
                    "font-size: 12pt; text-align: center"}),
     [](const ::testing::TestParamInfo<SharedCase>& info) { return info.param.label; });
+
+// The names of one selector list that no other rule carries share their
+// record past the name; the record of each must still be the one its own
+// rule would give, with its own name and lengths, whatever came between.
+struct ListCase {
+  const char* label;
+  const char* css;
+  // Each name with the declarations that, in a rule of its own, must give
+  // it the same record.
+  std::vector<std::pair<std::string, std::string>> names;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ListCase& c) { return os << c.label; }
+
+class SelectorList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(SelectorList, EachNameGetsTheRecordOfItsOwnRule) {
+  const ListCase& c = GetParam();
+  const ImportOutcome sheet = importCss(c.css);
+  ASSERT_EQ(sheet.status, 0);
+  ASSERT_EQ(sheet.block.records.size(), c.names.size());
+  for (const auto& [name, declarations] : c.names) {
+    const ImportOutcome alone = importCss(name + " { " + declarations + " }");
+    ASSERT_EQ(alone.status, 0) << name;
+    EXPECT_EQ(sheet.record(name).raw, alone.only().raw) << name;
+  }
+}
+
+constexpr const char* kMixed =
+    "color: red; width: 2pt; border: 1pt solid blue; margin: 3pt; opacity: 0.5; "
+    "font: bold 12pt Arial";
+constexpr const char* kCell = "display: table-cell; padding: 1pt; border-top: 2pt double red";
+const std::string kLongName = "." + std::string(40, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SelectorList,
+    ::testing::Values(
+        ListCase{"NamesOfEveryLength",
+                 ".a, .bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb, .c { color: red; width: 2pt; "
+                 "border: 1pt solid blue; margin: 3pt; opacity: 0.5; font: bold 12pt Arial }",
+                 {{".a", kMixed}, {kLongName, kMixed}, {".c", kMixed}}},
+        ListCase{"FramedCells",
+                 "td, th { display: table-cell; padding: 1pt; border-top: 2pt double red }",
+                 {{"td", kCell}, {"th", kCell}}},
+        ListCase{"NameWithARuleOfItsOwn",
+                 ".a, .b, .c { color: red; margin-left: 1pt } .b { color: blue }",
+                 {{".a", "color: red; margin-left: 1pt"},
+                  {".b", "color: red; margin-left: 1pt; color: blue"},
+                  {".c", "color: red; margin-left: 1pt"}}},
+        ListCase{"FirstNameWithARuleOfItsOwn", ".a, .b, .c { color: red } .a { width: 1pt }",
+                 {{".a", "color: red; width: 1pt"}, {".b", "color: red"}, {".c", "color: red"}}},
+        ListCase{"ListsOneAfterAnother",
+                 ".a, .b { color: red } .c, .d { text-align: center } .e, .f { color: red }",
+                 {{".a", "color: red"},
+                  {".b", "color: red"},
+                  {".c", "text-align: center"},
+                  {".d", "text-align: center"},
+                  {".e", "color: red"},
+                  {".f", "color: red"}}},
+        ListCase{"NameAlreadyMade", ".b { width: 1pt } .a, .b, .c { color: red }",
+                 {{".b", "width: 1pt; color: red"}, {".a", "color: red"}, {".c", "color: red"}}},
+        ListCase{"NonAsciiNames", ".a, .\xE9t\xE9, .b { color: red; padding-left: 2pt }",
+                 {{".a", "color: red; padding-left: 2pt"},
+                  {".\xE9t\xE9", "color: red; padding-left: 2pt"},
+                  {".b", "color: red; padding-left: 2pt"}}},
+        ListCase{"NothingDeclared", ".a, .b { content: 'x' } .c, .d { cursor: pointer }",
+                 {{".a", "content: 'x'"},
+                  {".b", "content: 'x'"},
+                  {".c", "cursor: pointer"},
+                  {".d", "cursor: pointer"}}}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace import_test
