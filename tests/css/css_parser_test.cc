@@ -400,6 +400,35 @@ const InTextCase kInTextCases[] = {
     {"LoneMarkerBytes", "p{a:b<c>d-e->f}", {"a=bcd-e-f"}, true, 14},
     {"SlashAtTextEnd", "p{a:b;/", {"a=b"}, true, 7},
     {"LessThanAtTextEnd", "p{a:b<", {"a=b"}, true, 6},
+    // Pairs with room for whole windows after them, and what a pair cut from
+    // a window's bit masks could get wrong.
+    {"PlainPairs", "p{color:red;margin:0 1px;x:y}" + xs(40), {"color=red", "margin=0 1px", "x=y"},
+     true, 28},
+    {"DroppedByteInValue", "p{color:red !important;a:b}" + xs(40),
+     {"color=red important", "a=b"}, true, 26},
+    {"ColonInValue", "p{a:b:c;d:url(c:/x);e:f}" + xs(40), {"a=bc", "d=url(c/x)", "e=f"}, true, 23},
+    {"HighBytes", "p{co\xe9lor:r\xe9" "d;\xff:\x80}" + xs(40), {"co\xe9lor=r\xe9" "d", "\xff=\x80"},
+     true, 16},
+    {"Quotes", "p{font-family:\"A B\",'C';x:'y}'}" + xs(40), {"font-family=\"A B\",'C'", "x='y"},
+     true, 28},
+    {"WhiteSpaceRuns", "p{  a:  b  c  ;\n  d : e ;\t}" + xs(40), {"a=b  c  ", "d=e "}, true, 26},
+    {"SpaceBeforeBrace", "p{a:b }" + xs(40), {"a=b "}, true, 6},
+    {"SpaceInName", "p{a b:c;d_e:f;g!:h}" + xs(40), {"ab=c", "de=f", "g=h"}, true, 18},
+    {"StarInNameAndValue", "p{*zoom:1;a:b*c;d:e}" + xs(40), {"*zoom=1", "a=bc", "d=e"}, true, 19},
+    {"EmptyNameOrValue", "p{:a;b:;;c:d;e: ;f}" + xs(40), {"c=d"}, true, 18},
+    {"ControlInValue", "p{a:b\tc;d:e\n;f\r:g}" + xs(40), {"a=bc", "d=e", "f=g"}, true, 17},
+    {"LongValueBetweenShortOnes", "p{a:b;c:" + xs(40) + ";d:e}" + xs(40),
+     {"a=b", "c=" + xs(40), "d=e"}, true, 52},
+    {"LongNameBetweenShortOnes", "p{a:b;" + xs(40) + ":c;d:e}" + xs(40),
+     {"a=b", xs(40) + "=c", "d=e"}, true, 52},
+    {"TextEndsInLongBlock", "p{" + xs(20) + ":" + xs(20) + ";a:b", {xs(20) + "=" + xs(20), "a=b"},
+     true, 47},
+    {"CommentAfterPlainPairs", "p{a:b;c:d;/*x*/e:f}" + xs(40), {"a=b", "c=d"}, false, 10},
+    {"CommentInPlainValue", "p{a:b;c:d/*x*/e;f:g}" + xs(40), {"a=b"}, false, 6},
+    {"MarkerOpenAfterPlainPair", "p{a:b;c:d<!--;e:f}" + xs(40), {"a=b"}, false, 6},
+    {"MarkerCloseInPlainName", "p{a:b;c-->:d;e:f}" + xs(40), {"a=b"}, false, 6},
+    // "*" is a name byte, so an unclosed comment may look like a plain pair.
+    {"UnclosedCommentBeforePlainPair", "p{a:b;/*c:d;e:f}" + xs(40), {"a=b"}, false, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Splitter, InTextSplitTest, ::testing::ValuesIn(kInTextCases),
@@ -484,6 +513,40 @@ TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomText) {
       expectParsedAsCollected("p {\n  color: red;\n\tmargin:\t0 1px\r\n}\nq{\n}\n.a{b:" + xs(k) +
                               skip + "d;e:f}r{" + xs(k) + skip + ":g;h:i}");
     }
+  }
+}
+
+// Sheets of realistic pairs: plain ones, and ones a splitter taking plain
+// pairs a faster way must give to its byte walk (a dropped byte, a second
+// ":", quotes, bytes 128 to 255, tabs and line breaks, "*" in a name, long
+// pairs, comments and markers), with white space of every length before
+// and after, so that pairs start and end at every lane of a load.
+TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomSheets) {
+  const std::vector<std::string> names = {
+      "color", "font-size", "-webkit-box-sizing", "--bs-blue", "*zoom", "_height",
+      "a b", "co\xe9lor", "margin-top", "x", "", "/*n*/x", "/*open", "y-->", "<!--z"};
+  const std::vector<std::string> values = {
+      "red", "0 1px", "#0d6efd", "url(c:/x.png)", "red !important", "'a b'", "\"x;y\"",
+      "1px  2px  ", "a/*c*/b", "x-->", "<!y", "r\xe9d", xs(20), xs(40), "", " ", "a\tb",
+      "rgba(0,0,0,.5)", "calc(100% - 2rem)", "a:b", "1*2", "a<b", "c>d", "'x}y'"};
+  const std::vector<std::string> colons = {":", ": ", " : ", "::", ":\n  ", ""};
+  const std::vector<std::string> ends = {";", "; ", ";\n  ", ";;", " ;", ""};
+  std::mt19937 rng(5);
+  auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t rules = 1 + rng() % 4;
+    for (size_t r = 0; r < rules; ++r) {
+      text += std::string(rng() % 17, ' ') + "p" + std::string(rng() % 3, ' ') + "{";
+      const size_t pairs = rng() % 6;
+      for (size_t k = 0; k < pairs; ++k) {
+        text += std::string(rng() % 18, k % 2 == 0 ? ' ' : '\n');
+        text += pick(names) + pick(colons) + pick(values);
+        if (k + 1 < pairs) text += pick(ends);
+      }
+      if (r + 1 < rules || rng() % 2 == 0) text += std::string(rng() % 3, ' ') + "}";
+    }
+    expectParsedAsCollected(text);
   }
 }
 
