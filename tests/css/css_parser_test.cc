@@ -254,6 +254,8 @@ TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
   for (int round = 0; round < 4000; ++round) {
     std::string prelude(1 + random() % 200, 'a');
     for (char& c : prelude) c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : 13)];
+    // Some preludes are one long piece, over 64 bytes now and then.
+    if (round % 4 == 1) std::replace(prelude.begin(), prelude.end(), ',', 'b');
     const auto expected = referenceSelectors(prelude);
     // The text ends where the prelude ends: a read past it is a fault that
     // AddressSanitizer sees.
