@@ -34,26 +34,30 @@ __m128i loadShort(const char* p, size_t n) {
   const uint64_t hi = n > 8 ? gatherLastBytes(p + n, n - 8) : 0;
   return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
+
+// Adds the marks of the 16 bytes in v, of which the lanes in valid count,
+// as the bits from at up.
+void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
+  const auto lanes = [&](__m128i hits) {
+    return (static_cast<uint64_t>(simd::mask(hits)) & valid) << at;
+  };
+  m.commas |= lanes(simd::eq(v, ','));
+  m.dots |= lanes(simd::eq(v, '.'));
+  m.hashes |= lanes(simd::eq(v, '#'));
+  m.spaces |= lanes(simd::eq(v, ' '));
+  m.combinators |= lanes(_mm_or_si128(simd::eq(v, '>'), simd::eq(v, '+')));
+  m.controls |= lanes(simd::control(v));
+}
 #endif
 
 BlockMarks marksOf(const char* p, size_t n) {
   BlockMarks m{};
 #if defined(CSSFILTER_CSS_SSE2)
-  // Sixteen bytes a step; zero lanes past n are masked off.
-  for (size_t at = 0; at < n; at += 16) {
-    const size_t left = n - at;
-    const __m128i v = left < 16 ? loadShort(p + at, left) : simd::load(p + at);
-    const uint64_t valid = left < 16 ? (uint64_t{1} << left) - 1 : 0xFFFFu;
-    const auto lanes = [&](__m128i hits) {
-      return (static_cast<uint64_t>(simd::mask(hits)) & valid) << at;
-    };
-    m.commas |= lanes(simd::eq(v, ','));
-    m.dots |= lanes(simd::eq(v, '.'));
-    m.hashes |= lanes(simd::eq(v, '#'));
-    m.spaces |= lanes(simd::eq(v, ' '));
-    m.combinators |= lanes(_mm_or_si128(simd::eq(v, '>'), simd::eq(v, '+')));
-    m.controls |= lanes(simd::control(v));
-  }
+  // Sixteen bytes a step; the zero lanes past n of the last, short step
+  // are masked off.
+  size_t at = 0;
+  for (; at + 16 <= n; at += 16) addMarks(m, simd::load(p + at), 0xFFFFu, at);
+  if (at < n) addMarks(m, loadShort(p + at, n - at), (uint64_t{1} << (n - at)) - 1, at);
 #else
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
