@@ -36,8 +36,12 @@ __m128i loadShort(const char* p, size_t n) {
 }
 
 // Adds the marks of the 16 bytes in v, of which the lanes in valid count,
-// as the bits from at up.
-void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
+// as the bits from at up.  Inlined at each step, where at and valid are
+// often constants.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
   const auto lanes = [&](__m128i hits) {
     return (static_cast<uint64_t>(simd::mask(hits)) & valid) << at;
   };
@@ -55,6 +59,11 @@ BlockMarks marksOf(const char* p, size_t n) {
 #if defined(CSSFILTER_CSS_SSE2)
   // Sixteen bytes a step; the zero lanes past n of the last, short step
   // are masked off.
+  // Most preludes are one short step, taken on its own.
+  if (n < 16) {
+    addMarks(m, loadShort(p, n), (uint64_t{1} << n) - 1, 0);
+    return m;
+  }
   size_t at = 0;
   for (; at + 16 <= n; at += 16) addMarks(m, simd::load(p + at), 0xFFFFu, at);
   if (at < n) addMarks(m, loadShort(p + at, n - at), (uint64_t{1} << (n - at)) - 1, at);
