@@ -57,9 +57,8 @@ inline void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
 BlockMarks marksOf(const char* p, size_t n) {
   BlockMarks m{};
 #if defined(CSSFILTER_CSS_SSE2)
-  // Sixteen bytes a step; the zero lanes past n of the last, short step
-  // are masked off.
-  // Most preludes are one short step, taken on its own.
+  // Sixteen bytes a step; the zero lanes past n of a short last step are
+  // masked off.  Most preludes are one short step, taken on its own.
   if (n < 16) {
     addMarks(m, loadShort(p, n), (uint64_t{1} << n) - 1, 0);
     return m;
