@@ -7,30 +7,6 @@
 
 namespace cssfilter::css {
 
-uint32_t RuleIndex::hashOf(std::string_view name) {
-  // Eight bytes per multiply: selector texts run to a few dozen bytes, and
-  // a byte-serial hash would spend most of an insert on its multiply chain.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  const char* p = name.data();
-  size_t n = name.size();
-  uint64_t h = n * kMul;
-  while (n >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * kMul;
-    h ^= h >> 29;
-    p += 8;
-    n -= 8;
-  }
-  if (n != 0) {
-    // The last bytes, zero-padded, as a copy into a zeroed word would give.
-    const uint64_t word = name.size() >= 8 ? gatherLastBytes(p + n, n) : gatherBytes(p, n);
-    h = (h ^ word) * kMul;
-  }
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h);
-}
-
 size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {

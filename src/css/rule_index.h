@@ -10,9 +10,12 @@
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <string_view>
 #include <vector>
+
+#include "css/byte_gather.h"
 
 namespace cssfilter::css {
 
@@ -31,7 +34,8 @@ class RuleIndex {
   // The same with the name's hashOf() already known.
   uint32_t add(std::string_view name, uint32_t hash, uint32_t rule);
 
-  // The hash the index files name under.
+  // The hash the index files name under.  Inline: the style sheet hashes
+  // every selector of every rule it is given.
   static uint32_t hashOf(std::string_view name);
 
   // Asks the processor to fetch the slot where a name of that hash starts
@@ -108,6 +112,30 @@ class RuleIndex {
   std::pmr::vector<Name> names_;
   std::pmr::vector<Link> links_;
 };
+
+inline uint32_t RuleIndex::hashOf(std::string_view name) {
+  // Eight bytes per multiply: selector texts run to a few dozen bytes, and
+  // a byte-serial hash would spend most of an insert on its multiply chain.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = name.data();
+  size_t n = name.size();
+  uint64_t h = n * kMul;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  if (n != 0) {
+    // The last bytes, zero-padded, as a copy into a zeroed word would give.
+    const uint64_t word = name.size() >= 8 ? gatherLastBytes(p + n, n) : gatherBytes(p, n);
+    h = (h ^ word) * kMul;
+  }
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
+}
 
 }  // namespace cssfilter::css
 

@@ -11,16 +11,20 @@
 namespace cssfilter::css {
 namespace {
 
-// The bytes of one block of up to 16 bytes of prelude that the builder
-// looks at, one bit per byte (bit i: byte i).
+// The bytes of one block of up to 64 bytes of prelude that the builder
+// looks at, one bit per byte (bit i: byte i).  Most preludes fit in one
+// block, so the bit work of a block (the pairs of spaces, the walk from
+// comma to comma) is done once per prelude rather than once per 16 bytes.
 struct BlockMarks {
-  unsigned commas;
-  unsigned dots;
-  unsigned hashes;
-  unsigned spaces;
-  unsigned combinators;  // ">" and "+"
-  unsigned controls;
+  uint64_t commas;
+  uint64_t dots;
+  uint64_t hashes;
+  uint64_t spaces;
+  uint64_t combinators;  // ">" and "+"
+  uint64_t controls;
 };
+
+constexpr size_t kBlock = 64;
 
 #if defined(CSSFILTER_CSS_SSE2)
 // The n < 16 bytes at p in the low lanes, zeros above, read without
@@ -30,24 +34,42 @@ __m128i loadShort(const char* p, size_t n) {
   const uint64_t hi = n > 8 ? gatherLastBytes(p + n, n - 8) : 0;
   return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
+
+// Adds the marks of the 16 bytes in v, of which the lanes in valid count,
+// as the bits from at up.  Inlined at each step, where at and valid are
+// often constants.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
+  const auto lanes = [&](__m128i hits) {
+    return (static_cast<uint64_t>(simd::mask(hits)) & valid) << at;
+  };
+  m.commas |= lanes(simd::eq(v, ','));
+  m.dots |= lanes(simd::eq(v, '.'));
+  m.hashes |= lanes(simd::eq(v, '#'));
+  m.spaces |= lanes(simd::eq(v, ' '));
+  m.combinators |= lanes(_mm_or_si128(simd::eq(v, '>'), simd::eq(v, '+')));
+  m.controls |= lanes(simd::control(v));
+}
 #endif
 
 BlockMarks marksOf(const char* p, size_t n) {
-#if defined(CSSFILTER_CSS_SSE2)
-  // Zero lanes past n are masked off below.
-  const __m128i v = n < 16 ? loadShort(p, n) : simd::load(p);
-  const unsigned valid = n < 16 ? (1u << n) - 1 : 0xFFFFu;
-  return BlockMarks{simd::mask(simd::eq(v, ',')) & valid,
-                    simd::mask(simd::eq(v, '.')) & valid,
-                    simd::mask(simd::eq(v, '#')) & valid,
-                    simd::mask(simd::eq(v, ' ')) & valid,
-                    simd::mask(_mm_or_si128(simd::eq(v, '>'), simd::eq(v, '+'))) & valid,
-                    simd::mask(simd::control(v)) & valid};
-#else
   BlockMarks m{};
+#if defined(CSSFILTER_CSS_SSE2)
+  // Sixteen bytes a step; the zero lanes past n of a short last step are
+  // masked off.  Most preludes are one short step, taken on its own.
+  if (n < 16) {
+    addMarks(m, loadShort(p, n), (uint64_t{1} << n) - 1, 0);
+    return m;
+  }
+  size_t at = 0;
+  for (; at + 16 <= n; at += 16) addMarks(m, simd::load(p + at), 0xFFFFu, at);
+  if (at < n) addMarks(m, loadShort(p + at, n - at), (uint64_t{1} << (n - at)) - 1, at);
+#else
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    const unsigned bit = 1u << i;
+    const uint64_t bit = uint64_t{1} << i;
     if (c == ',') m.commas |= bit;
     if (c == '.') m.dots |= bit;
     if (c == '#') m.hashes |= bit;
@@ -55,8 +77,8 @@ BlockMarks marksOf(const char* p, size_t n) {
     if (c == '>' || c == '+') m.combinators |= bit;
     if (isCssControl(c)) m.controls |= bit;
   }
-  return m;
 #endif
+  return m;
 }
 
 // The spaces of a block that normalising removes whatever else the piece
@@ -64,10 +86,10 @@ BlockMarks marksOf(const char* p, size_t n) {
 // combinator.  carrySpace and carryCombinator tell what the last byte of the
 // block before was; a pair across the boundary is marked at this block's
 // first byte, which belongs to the same piece (a comma is neither).
-unsigned collapsingSpaces(const BlockMarks& m, bool carrySpace, bool carryCombinator) {
-  const unsigned next = (m.spaces | m.combinators) >> 1;
-  const unsigned previous = (m.combinators << 1) | (carryCombinator ? 1u : 0u);
-  const unsigned across = carrySpace ? (m.spaces | m.combinators) & 1u : 0u;
+uint64_t collapsingSpaces(const BlockMarks& m, bool carrySpace, bool carryCombinator) {
+  const uint64_t next = (m.spaces | m.combinators) >> 1;
+  const uint64_t previous = (m.combinators << 1) | (carryCombinator ? 1u : 0u);
+  const uint64_t across = carrySpace ? (m.spaces | m.combinators) & 1u : 0u;
   return (m.spaces & (next | previous)) | across;
 }
 
@@ -175,13 +197,12 @@ bool SelectorListBuilder::build(std::string_view prelude, SelectorList& list) {
 }
 
 bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& list) {
-  // One pass, 16 bytes a step, finds the commas and, for each piece,
+  // One pass, a block at a time, finds the commas and, for each piece,
   // whether it has a space to normalise and where its first "." and "#"
   // stand: each block gives a bit mask per mark, and a piece's part of a
   // block is the bits between its start and the next comma.  Only those
   // bytes matter, so nothing is branched on per byte.
   constexpr size_t kNone = std::string_view::npos;
-  constexpr size_t kBlock = 16;
   std::pmr::memory_resource* const memory = list.get_allocator().resource();
   const char* const b = prelude.data();
   const size_t n = prelude.size();
@@ -209,15 +230,15 @@ bool SelectorListBuilder::buildPieces(std::string_view prelude, SelectorList& li
   for (size_t base = 0; base < n; base += kBlock) {
     BlockMarks m = marksOf(b + base, std::min(kBlock, n - base));
     if (m.controls != 0) return false;
-    const unsigned collapsing = collapsingSpaces(m, carrySpace, carryCombinator);
+    const uint64_t collapsing = collapsingSpaces(m, carrySpace, carryCombinator);
     carrySpace = (m.spaces >> (kBlock - 1) & 1u) != 0;
     carryCombinator = (m.combinators >> (kBlock - 1) & 1u) != 0;
     // Bits of this block that belong to the current piece: a piece that
     // ends in this block hands the bits after its comma to the next one.
-    unsigned own = 0xFFFFu;
+    uint64_t own = ~uint64_t{0};
     for (;;) {
-      const unsigned comma = m.commas & (0u - m.commas);  // the lowest, or 0
-      const unsigned inPiece = own & (comma != 0 ? comma - 1 : 0xFFFFu);
+      const uint64_t comma = m.commas & (uint64_t{0} - m.commas);  // the lowest, or 0
+      const uint64_t inPiece = own & (comma != 0 ? comma - 1 : ~uint64_t{0});
       if (dot == kNone && (m.dots & inPiece) != 0)
         dot = base + static_cast<size_t>(std::countr_zero(m.dots & inPiece)) - start;
       if (hash == kNone && (m.hashes & inPiece) != 0)

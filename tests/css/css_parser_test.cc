@@ -245,14 +245,17 @@ std::vector<std::pair<std::string, SelectorKind>> referenceSelectors(std::string
 }
 
 TEST(SelectorListBuilder, AgreesWithByteByByteRulesOnRandomPreludes) {
-  // Lengths across several 16-byte steps, marks at every position, and now
-  // and then a control byte that sends the whole prelude the slow way.
+  // Lengths across several 16- and 64-byte steps, marks at every position,
+  // and now and then a control byte that sends the whole prelude the slow
+  // way.
   std::mt19937 random(7);
   const std::string alphabet = "ab,,..##   >+*\t";
   SelectorListBuilder builder;
   for (int round = 0; round < 4000; ++round) {
-    std::string prelude(1 + random() % 50, 'a');
+    std::string prelude(1 + random() % 200, 'a');
     for (char& c : prelude) c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : 13)];
+    // Some preludes are one long piece, over 64 bytes now and then.
+    if (round % 4 == 1) std::replace(prelude.begin(), prelude.end(), ',', 'b');
     const auto expected = referenceSelectors(prelude);
     // The text ends where the prelude ends: a read past it is a fault that
     // AddressSanitizer sees.
