@@ -7,6 +7,7 @@
 
 #include "css/parser.h"
 #include "filter/status.h"
+#include "import/ansi_text.h"
 #include "import/converters.h"
 #include "platform/platform.h"
 
@@ -34,7 +35,7 @@ void CssImporter::run() {
   if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
 
-  RuleConversion conversion(*writer_, *sheet_);
+  RuleConversion conversion(*writer_, *sheet_, isAscii(cssText_));
   // The style sheet numbered the selectors in this very order.
   const std::vector<uint32_t>& numbers = sheet_->selectorNumbers();
   size_t next = 0;
