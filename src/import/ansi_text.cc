@@ -25,6 +25,31 @@ Word loadWord(const char* p) {
   return word;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// widenAsciiInto() for sizeof(Word) <= n <= 2 * sizeof(Word) bytes: the
+// first and the last sizeof(Word) of them, which may overlap, are tested
+// and widened as two words.
+template <typename Word>
+bool widenEnds(const char* narrow, size_t n, char* wide) {
+  constexpr size_t kBytes = sizeof(Word);
+  const auto first = loadWord<Word>(narrow);
+  const auto last = loadWord<Word>(narrow + n - kBytes);
+  if (((first | last) & static_cast<Word>(kTopBits)) != 0) return false;
+  const auto store = [](char* at, Word word) {
+    const __m128i widened = _mm_unpacklo_epi8(
+        _mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+    if constexpr (kBytes == 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), widened);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), widened);
+    }
+  };
+  store(wide, first);
+  store(wide + 2 * (n - kBytes), last);
+  return true;
+}
+#endif
+
 }  // namespace
 
 bool isAscii(std::string_view text) {
@@ -75,25 +100,11 @@ bool widenAsciiInto(std::string_view text, char* wide) {
     }
     i = n;
   } else if (n >= 8) {
-    // Most names are this short: the first and the last eight bytes.
-    const auto first = loadWord<uint64_t>(narrow);
-    const auto last = loadWord<uint64_t>(narrow + n - 8);
-    if (((first | last) & kTopBits) != 0) return false;
-    const auto widen = [zero](uint64_t word) {
-      return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(word)), zero);
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), widen(first));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 2 * n - 16), widen(last));
+    // Most names are this short.
+    if (!widenEnds<uint64_t>(narrow, n, wide)) return false;
     i = n;
   } else if (n >= 4) {
-    const auto first = loadWord<uint32_t>(narrow);
-    const auto last = loadWord<uint32_t>(narrow + n - 4);
-    if (((first | last) & kTopBits) != 0) return false;
-    const auto widen = [zero](uint32_t word) {
-      return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero);
-    };
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(wide), widen(first));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(wide + 2 * n - 8), widen(last));
+    if (!widenEnds<uint32_t>(narrow, n, wide)) return false;
     i = n;
   }
 #endif
