@@ -37,7 +37,7 @@ bool widenEnds(const char* narrow, size_t n, char* wide) {
   if (((first | last) & static_cast<Word>(kTopBits)) != 0) return false;
   const auto store = [](char* at, Word word) {
     const __m128i widened = _mm_unpacklo_epi8(
-        _mm_cvtsi64_si128(static_cast<long long>(word)), _mm_setzero_si128());
+        _mm_set_epi64x(0, static_cast<long long>(word)), _mm_setzero_si128());
     if constexpr (kBytes == 8) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), widened);
     } else {
