@@ -8,38 +8,88 @@
 #include <emmintrin.h>
 #endif
 
+#include "css/byte_gather.h"
 #include "platform/platform.h"
 
 namespace cssfilter::import {
 
+namespace {
+
+// A byte of 128 or more has its top bit set.
+constexpr uint64_t kTopBits = 0x8080808080808080ull;
+
+template <typename Word>
+Word loadWord(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// widenAsciiInto() for sizeof(Word) <= n <= 2 * sizeof(Word) bytes: the
+// first and the last sizeof(Word) of them, which may overlap, are tested
+// and widened as two words.
+template <typename Word>
+bool widenEnds(const char* narrow, size_t n, char* wide) {
+  constexpr size_t kBytes = sizeof(Word);
+  const auto first = loadWord<Word>(narrow);
+  const auto last = loadWord<Word>(narrow + n - kBytes);
+  if (((first | last) & static_cast<Word>(kTopBits)) != 0) return false;
+  const auto store = [](char* at, Word word) {
+    const __m128i widened = _mm_unpacklo_epi8(
+        _mm_set_epi64x(0, static_cast<long long>(word)), _mm_setzero_si128());
+    if constexpr (kBytes == 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), widened);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), widened);
+    }
+  };
+  store(wide, first);
+  store(wide + 2 * (n - kBytes), last);
+  return true;
+}
+#endif
+
+}  // namespace
+
 bool isAscii(std::string_view text) {
-  // Eight bytes a step: a byte of 128 or more has its top bit set.
-  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  // Eight bytes a step, and the last eight bytes in one more step that may
+  // overlap the one before: a byte loop over the last few would take a
+  // branch the processor mispredicts for names of every length.
+  // A whole style sheet is tested too, and ends at its first high byte.
   const char* const p = text.data();
   const size_t n = text.size();
-  uint64_t seen = 0;
+  if (n < 8) return (css::gatherBytes(p, n) & kTopBits) == 0;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    seen |= word;
+#if defined(__SSE2__) || defined(_M_X64)
+  constexpr size_t kLongStep = 64;
+  for (; i + kLongStep <= n; i += kLongStep) {
+    const auto load = [p, i](size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + at));
+    };
+    const __m128i seen =
+        _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)));
+    if (_mm_movemask_epi8(seen) != 0) return false;
   }
-  for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+#endif
+  uint64_t seen = loadWord<uint64_t>(p + n - 8);
+  for (; i + 8 <= n; i += 8) seen |= loadWord<uint64_t>(p + i);
   return (seen & kTopBits) == 0;
 }
 
 bool widenAsciiInto(std::string_view text, char* wide) {
   // The test and the widening go together, 16 bytes a step where the
-  // target has vectors: every record name passes through here.
+  // target has vectors: every record name passes through here.  The
+  // steps may overlap: the last one ends at the text's end and tests and
+  // writes some bytes a second time, with the same result, instead of
+  // leaving them to a byte loop.  Nothing outside the text and the
+  // 2 * (n + 1) bytes of wide is read or written.
   const size_t n = text.size();
   const char* const narrow = text.data();
   size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
   if (n >= 16) {
-    const __m128i zero = _mm_setzero_si128();
-    // The last step ends at the text's end and may overlap the one before:
-    // it tests and writes some bytes twice, with the same result, instead
-    // of leaving up to 15 of them to a byte loop.
     for (;;) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + i));
       if (_mm_movemask_epi8(v) != 0) return false;
@@ -48,6 +98,13 @@ bool widenAsciiInto(std::string_view text, char* wide) {
       if (i + 16 == n) break;
       i = i + 32 <= n ? i + 16 : n - 16;
     }
+    i = n;
+  } else if (n >= 8) {
+    // Most names are this short.
+    if (!widenEnds<uint64_t>(narrow, n, wide)) return false;
+    i = n;
+  } else if (n >= 4) {
+    if (!widenEnds<uint32_t>(narrow, n, wide)) return false;
     i = n;
   }
 #endif

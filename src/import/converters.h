@@ -35,8 +35,12 @@ namespace cssfilter::import {
 // Keeps its scratch buffers from one selector to the next.
 class RuleConversion {
  public:
-  RuleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet)
-      : writer_(writer), sheet_(sheet), names_(sheet), sharedSides_(sheet) {}
+  // textIsAscii: every selector of sheet was parsed from one text that is
+  // ASCII as a whole, so each name is known to be ASCII without a look at
+  // its bytes (one pass over the text costs less than one per name).
+  RuleConversion(RecordBlockWriter& writer, css::Stylesheet& sheet, bool textIsAscii = false)
+      : writer_(writer), sheet_(sheet), textIsAscii_(textIsAscii), names_(sheet),
+        sharedSides_(sheet) {}
 
   // Creates at most one record for selector: none when its UTF-16 name is
   // already taken, cannot be converted, or is too long for the 16-bit name
@@ -50,6 +54,7 @@ class RuleConversion {
  private:
   RecordBlockWriter& writer_;
   css::Stylesheet& sheet_;
+  bool textIsAscii_;
   RecordNames names_;
   std::string nameBytes_;
   SharedRuleSides sharedSides_;  // lent to each StyleConversion

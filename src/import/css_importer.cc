@@ -1,5 +1,6 @@
 #include "import/css_importer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "css/parser.h"
 #include "filter/status.h"
+#include "import/ansi_text.h"
 #include "import/converters.h"
 #include "platform/platform.h"
 
@@ -19,6 +21,35 @@ static_assert(sizeof(HGLOBAL) <= kResultSlotSize);
 
 constexpr uint8_t kBomLittleEndian[2] = {0xFF, 0xFE};
 constexpr uint8_t kBomBigEndian[2] = {0xFE, 0xFF};
+
+// The rules were written during the parse, and a large sheet's model has
+// left the nearest caches by the time its records are made; each record
+// would wait for its rule, its selector and its declarations in turn.  So
+// the rule a few places ahead is fetched, and once it is near, what it
+// points to.
+constexpr size_t kRuleFetchedAhead = 8;
+constexpr size_t kPartsFetchedAhead = 4;
+constexpr size_t kSelectorsFetched = 4;
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+void prefetchRulesAhead(const std::pmr::vector<css::Owned<css::Rule>>& rules, size_t at) {
+  if (at + kRuleFetchedAhead < rules.size()) prefetch(rules[at + kRuleFetchedAhead].get());
+  if (at + kPartsFetchedAhead < rules.size()) {
+    const css::Rule& rule = *rules[at + kPartsFetchedAhead];
+    // The first few of a list: the others come far later.
+    const auto selectors = rule.selectors();
+    for (size_t s = 0; s < std::min(selectors.size(), kSelectorsFetched); ++s)
+      prefetch(selectors[s].get());
+    prefetch(rule.declarations().firstChunk());
+  }
+}
 
 }  // namespace
 
@@ -34,13 +65,16 @@ void CssImporter::run() {
   if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);
 
-  RuleConversion conversion(*writer_, *sheet_);
+  RuleConversion conversion(*writer_, *sheet_, isAscii(cssText_));
   // The style sheet numbered the selectors in this very order.
   const std::vector<uint32_t>& numbers = sheet_->selectorNumbers();
+  const auto& rules = sheet_->rules();
   size_t next = 0;
-  for (const auto& rule : sheet_->rules()) {
+  for (size_t i = 0; i < rules.size(); ++i) {
+    prefetchRulesAhead(rules, i);
+    const css::Rule* const rule = rules[i].get();
     for (const auto& selector : rule->selectors()) {
-      if (selector) conversion.convertSelector(*selector, numbers[next++], rule.get());
+      if (selector) conversion.convertSelector(*selector, numbers[next++], rule);
     }
   }
 

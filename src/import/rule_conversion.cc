@@ -142,7 +142,8 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
   const bool copied = rules.declare && sharedRecord_.holds(rules.only);
   const uint8_t* const fixedPart = copied ? sharedRecord_.fixedPart() : nullptr;
 
-  if (number != css::Stylesheet::kNoName && names_.comparesNumbers() && isAscii(name)) {
+  if (number != css::Stylesheet::kNoName && names_.comparesNumbers() &&
+      (textIsAscii_ || isAscii(name))) {
     // The common case, decided as below without the name's bytes: an
     // ASCII text converts, its number tells it from the others, and its
     // record name is widened straight into the record.
