@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "css/byte_gather.h"
 
@@ -11,7 +12,7 @@ size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.name == kNone || (slot.hash == hash && names_[slot.name].text == name)) return i;
+    if (slot.name == kNone || (slot.hash == hash && names_[slot.name].text() == name)) return i;
   }
 }
 
@@ -53,20 +54,31 @@ void RuleIndex::reserve(size_t names) {
 }
 
 uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
+  if (name.size() > kLongestName || rule >= kMostRules) throw std::length_error("RuleIndex");
   if (!hasRoom(slots_.size(), names_.size() + 1)) grow();
   Slot& slot = slots_[probe(name, hash)];
-  const auto link = static_cast<uint32_t>(links_.size());
   if (slot.name == kNone) {
     slot = Slot{hash, static_cast<uint32_t>(names_.size())};
-    names_.push_back(Name{name, link, link});
-    links_.push_back(Link{rule, kNone});
+    names_.push_back(Name{name.data(), static_cast<uint32_t>(name.size()), rule | kOneRule});
     return slot.name;
   }
   Name& entry = names_[slot.name];
-  if (links_[entry.last].rule == rule) return slot.name;
-  links_[entry.last].next = link;
-  entry.last = link;
-  links_.push_back(Link{rule, kNone});
+  const auto link = static_cast<uint32_t>(links_.size());
+  if ((entry.rules & kOneRule) != 0) {
+    // The second rule: a ring of two links, the first rule's and this one.
+    const uint32_t first = entry.rules & ~kOneRule;
+    if (first == rule) return slot.name;
+    links_.push_back(Link{first, link + 1});
+    links_.push_back(Link{rule, link});
+    entry.rules = link + 1;
+    return slot.name;
+  }
+  const Link last = links_[entry.rules];
+  if (last.rule == rule) return slot.name;
+  // The new link goes between the last and the first.
+  links_.push_back(Link{rule, last.next});
+  links_[entry.rules].next = link;
+  entry.rules = link;
   return slot.name;
 }
 

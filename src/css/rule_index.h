@@ -6,6 +6,13 @@
 // one short probe sequence plus the name's chain of rules.  The index views
 // the names; they must outlive it (the style sheet's selectors do).  Not
 // thread-safe for writing.
+//
+// A sheet holds about one name per selector, so a name's entry is kept to
+// 16 bytes: the text's address and 32-bit length, and one word that is the
+// rule itself while the name has one rule (most names do, and then take no
+// link at all), else the last of its links, which form a ring: the last
+// link leads back to the first, so a rule is appended and the rules walked
+// in order from the one word.
 #ifndef CSSFILTER_CSS_RULE_INDEX_H_
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
@@ -29,7 +36,8 @@ class RuleIndex {
 
   // Records that rule carries name and gives the name's number.  Rules are
   // added in ascending order; a rule that carries the same name twice is
-  // recorded once.
+  // recorded once.  Names are at most kLongestName bytes long and rules
+  // numbered below kMostRules; throws std::length_error past either.
   uint32_t add(std::string_view name, uint32_t rule) { return add(name, hashOf(name), rule); }
   // The same with the name's hashOf() already known.
   uint32_t add(std::string_view name, uint32_t hash, uint32_t rule);
@@ -46,20 +54,31 @@ class RuleIndex {
   }
 
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr size_t kLongestName = UINT32_MAX;
+  static constexpr uint32_t kMostRules = uint32_t{1} << 31;
 
   // The number of name: names are numbered 0, 1, ... in the order they were
   // first added.  kNone when no rule carries it.
   uint32_t numberOf(std::string_view name) const { return find(name, hashOf(name)); }
 
   // The text of the name with that number (< size()).
-  std::string_view textOf(uint32_t number) const { return names_[number].text; }
+  std::string_view textOf(uint32_t number) const { return names_[number].text(); }
 
   // Calls f(rule) for every rule that carries the name with that number, in
   // ascending order.
   template <typename F>
   void forEachRule(uint32_t number, F&& f) const {
-    for (uint32_t link = names_[number].first; link != kNone; link = links_[link].next)
+    const uint32_t rules = names_[number].rules;
+    if ((rules & kOneRule) != 0) {
+      f(rules & ~kOneRule);
+      return;
+    }
+    // rules is the last link; the ring goes on from it to the first.
+    uint32_t link = rules;
+    do {
+      link = links_[link].next;
       f(links_[link].rule);
+    } while (link != rules);
   }
 
   // Makes room for about names distinct names and links without growing.
@@ -79,14 +98,20 @@ class RuleIndex {
     uint32_t hash;
     uint32_t name;  // kNone: the slot is free
   };
+  // Marks Name::rules as the name's one rule rather than a link.
+  static constexpr uint32_t kOneRule = kMostRules;
   struct Name {
-    std::string_view text;
-    uint32_t first;  // links of the rules carrying it, in order
-    uint32_t last;
+    const char* data;
+    uint32_t size;
+    // The rule | kOneRule while the name has one rule; else the link of
+    // its last rule.
+    uint32_t rules;
+    std::string_view text() const { return std::string_view(data, size); }
   };
+  static_assert(sizeof(Name) <= 16, "a name entry per selector: keep it small");
   struct Link {
     uint32_t rule;
-    uint32_t next;
+    uint32_t next;  // the link of the next rule; the last leads to the first
   };
 
   static void prefetchSlot(const void* slot) {

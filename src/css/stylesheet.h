@@ -133,15 +133,17 @@ class Stylesheet {
   // most one entry per property instead of walking every declaration.
   std::span<const ResolvedStyle::Entry> entriesOfSharedRule(uint32_t index);
 
-  // A selector of an added rule that the index has not filed yet.
+  // A selector of an added rule that the index has not filed yet.  Its
+  // text stands behind it (see selector.h).
   struct NewSelector {
-    std::string_view text;
+    const Selector* selector;
     uint32_t hash;
     uint32_t rule;
   };
   // The most selectors noted before they are filed: enough for the fetches
-  // ahead to pay, little room next to the sheet's own.
-  static constexpr size_t kSelectorBatch = 1024;
+  // ahead (a few names) to pay on all but a few per batch, little room next
+  // to the sheet's own.
+  static constexpr size_t kSelectorBatch = 256;
   // Files the new selectors in the index, in rule and selector order.
   void fileNewSelectors() const;
   const RuleIndex& nameIndex() const {
