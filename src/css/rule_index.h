@@ -1,7 +1,7 @@
 // RuleIndex: from a selector text to the rules that carry it, in rule order.
 //
-// An open-addressing hash table of 8-byte slots (a 32-bit hash and the
-// number of a name) over flat per-name and per-link arrays, so adding a
+// An open-addressing hash table of 4-byte slots over flat per-name and
+// per-link arrays, so adding a
 // (name, rule) pair allocates only when an array grows, and a lookup costs
 // one short probe sequence plus the name's chain of rules.  The index views
 // the names; they must outlive it (the style sheet's selectors do).  Not
@@ -13,6 +13,13 @@
 // link at all), else the last of its links, which form a ring: the last
 // link leads back to the first, so a rule is appended and the rules walked
 // in order from the one word.
+//
+// A slot holds a name's number in its low bits, as many as the table's
+// position takes (numbers stay below the table size, the load being under
+// three quarters), and the rest of the name's hash above them: the bits its
+// position does not already give, so that a probe compares texts only where
+// the whole hash agrees.  The table thus takes 4 bytes a slot; to grow, it
+// hashes the names again, in number order.
 #ifndef CSSFILTER_CSS_RULE_INDEX_H_
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
@@ -50,7 +57,7 @@ class RuleIndex {
   // its probe, so that an add() a few names later finds it in the cache.
   // Only a hint; the slot table must not grow in between for it to help.
   void prefetch(uint32_t hash) const {
-    if (!slots_.empty()) prefetchSlot(&slots_[hash & (slots_.size() - 1)]);
+    if (!slots_.empty()) prefetchSlot(&slots_[hash & maskOf(slots_.size())]);
   }
 
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -94,10 +101,13 @@ class RuleIndex {
   void clear();
 
  private:
-  struct Slot {
-    uint32_t hash;
-    uint32_t name;  // kNone: the slot is free
-  };
+  // A slot: (hash & ~mask) | number, where mask is the table size - 1.
+  using Slot = uint32_t;
+  // A free slot: its number bits all set, which no number has.
+  static constexpr Slot kFree = UINT32_MAX;
+  // The table holds at most this many slots, so that mask fits a slot.
+  static constexpr size_t kMostSlots = size_t{1} << 32;
+  static constexpr uint32_t maskOf(size_t slots) { return static_cast<uint32_t>(slots - 1); }
   // Marks Name::rules as the name's one rule rather than a link.
   static constexpr uint32_t kOneRule = kMostRules;
   struct Name {
@@ -126,7 +136,11 @@ class RuleIndex {
   size_t probe(std::string_view name, uint32_t hash) const;
   // The number of name, or kNone.
   uint32_t find(std::string_view name, uint32_t hash) const;
-  void grow();
+  // Makes the slot table slots slots (a power of two, more than now) and
+  // files every name in it again.
+  void rebuildSlots(size_t slots);
+  void grow() { rebuildSlots(slots_.empty() ? kFirstSlots : slots_.size() * 2); }
+  static constexpr size_t kFirstSlots = 256;
 
   // Whether slots slots hold names names within the load the probes are
   // fast at: three quarters, a short probe sequence still, in a table half
