@@ -7,15 +7,13 @@
 #include "css/byte_gather.h"
 
 namespace cssfilter::css {
+namespace {
 
-size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
-  const uint32_t mask = maskOf(slots_.size());
-  const uint32_t high = hash & ~mask;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
-    if (slot == kFree || ((slot & ~mask) == high && names_[slot & mask].text() == name)) return i;
-  }
-}
+// Out of line and cold: the limits are far beyond any sheet, and the
+// callers are on every selector's path.
+[[noreturn, gnu::cold, gnu::noinline]] void tooLarge() { throw std::length_error("RuleIndex"); }
+
+}  // namespace
 
 uint32_t RuleIndex::find(std::string_view name, uint32_t hash) const {
   if (slots_.empty()) return kNone;
@@ -24,7 +22,7 @@ uint32_t RuleIndex::find(std::string_view name, uint32_t hash) const {
 }
 
 void RuleIndex::rebuildSlots(size_t slots) {
-  if (slots > kMostSlots) throw std::length_error("RuleIndex");
+  if (slots > kMostSlots) tooLarge();
   // A slot keeps only the hash bits above its mask, and a larger table
   // takes one more bit for the position: the names are hashed again.
   slots_.assign(slots, kFree);
@@ -52,7 +50,7 @@ void RuleIndex::reserve(size_t names) {
 }
 
 uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
-  if (name.size() > kLongestName || rule >= kMostRules) throw std::length_error("RuleIndex");
+  if (name.size() > kLongestName || rule >= kMostRules) tooLarge();
   if (!hasRoom(slots_.size(), names_.size() + 1)) grow();
   Slot& slot = slots_[probe(name, hash)];
   const uint32_t mask = maskOf(slots_.size());

@@ -75,17 +75,16 @@ class RuleIndex {
   // ascending order.
   template <typename F>
   void forEachRule(uint32_t number, F&& f) const {
+    // One call of f, so that a large f is inlined once, if at all.
     const uint32_t rules = names_[number].rules;
-    if ((rules & kOneRule) != 0) {
-      f(rules & ~kOneRule);
-      return;
-    }
-    // rules is the last link; the ring goes on from it to the first.
-    uint32_t link = rules;
-    do {
+    const bool one = (rules & kOneRule) != 0;
+    // Else rules is the last link; the ring goes on from it to the first.
+    uint32_t link = one ? rules : links_[rules].next;
+    for (;;) {
+      f(one ? rules & ~kOneRule : links_[link].rule);
+      if (link == rules) return;
       link = links_[link].next;
-      f(links_[link].rule);
-    } while (link != rules);
+    }
   }
 
   // Makes room for about names distinct names and links without growing.
@@ -132,7 +131,8 @@ class RuleIndex {
 #endif
   }
   // The slot position for name: where it is, or the free slot where it
-  // would go.  Needs at least one slot.
+  // would go.  Needs at least one slot.  Inline: it is most of the work of
+  // filing a selector.
   size_t probe(std::string_view name, uint32_t hash) const;
   // The number of name, or kNone.
   uint32_t find(std::string_view name, uint32_t hash) const;
@@ -174,6 +174,15 @@ inline uint32_t RuleIndex::hashOf(std::string_view name) {
   }
   h ^= h >> 32;
   return static_cast<uint32_t>(h);
+}
+
+inline size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
+  const uint32_t mask = maskOf(slots_.size());
+  const uint32_t high = hash & ~mask;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot == kFree || ((slot & ~mask) == high && names_[slot & mask].text() == name)) return i;
+  }
 }
 
 }  // namespace cssfilter::css

@@ -79,8 +79,8 @@ void Stylesheet::addRule(Owned<Rule> rule) {
   for (const auto& selector : rule->selectors()) {
     if (!selector) continue;
     if (fileInBatches_ && newSelectors_.size() >= kSelectorBatch) fileNewSelectors();
-    newSelectors_.push_back(
-        NewSelector{selector.get(), RuleIndex::hashOf(selector->selectorText()), index});
+    const std::string_view text = selector->selectorText();
+    newSelectors_.push_back(NewSelector{text, RuleIndex::hashOf(text), index});
   }
   rules_.push_back(std::move(rule));
 }
@@ -102,7 +102,7 @@ void Stylesheet::fileNewSelectors() const {
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) rulesByName_.prefetch(newSelectors_[i + kAhead].hash);
     const NewSelector& s = newSelectors_[i];
-    selectorNumbers_.push_back(rulesByName_.add(s.selector->selectorText(), s.hash, s.rule));
+    selectorNumbers_.push_back(rulesByName_.add(s.text, s.hash, s.rule));
   }
   // The batch lives in the sheet's arena, which keeps its chunks for the
   // next import; emptied, its room serves the next batch.

@@ -133,10 +133,11 @@ class Stylesheet {
   // most one entry per property instead of walking every declaration.
   std::span<const ResolvedStyle::Entry> entriesOfSharedRule(uint32_t index);
 
-  // A selector of an added rule that the index has not filed yet.  Its
-  // text stands behind it (see selector.h).
+  // A selector of an added rule that the index has not filed yet.  The
+  // text is noted as well as the selector would give it: filing a new name
+  // then reads nothing of the selector, written a batch of rules ago.
   struct NewSelector {
-    const Selector* selector;
+    std::string_view text;
     uint32_t hash;
     uint32_t rule;
   };
