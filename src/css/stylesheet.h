@@ -144,7 +144,7 @@ class Stylesheet {
   // The most selectors noted before they are filed: enough for the fetches
   // ahead (a few names) to pay on all but a few per batch, little room next
   // to the sheet's own.
-  static constexpr size_t kSelectorBatch = 256;
+  static constexpr size_t kSelectorBatch = 64;
   // Files the new selectors in the index, in rule and selector order.
   void fileNewSelectors() const;
   const RuleIndex& nameIndex() const {
