@@ -126,9 +126,14 @@ int parseStyleSheet(std::string_view text, Stylesheet& sheet, DeclarationSink si
         declarations.clear();
         const bool haveDeclarations = splitBlock(reader, splitter, declarations, sink);
         // The rule takes the elements into a block of exactly their
-        // size; the lists keep their capacity for the next rule.
-        if (haveSelectors && haveDeclarations)
+        // size; the lists keep their capacity for the next rule, except a
+        // long selector list, whose storage the rule takes as it is: the
+        // next list gets as much room again.
+        if (haveSelectors && haveDeclarations) {
+          const size_t listed = selectors.size();
           sheet.addRule(factory.createRule(&selectors, &declarations));
+          if (selectors.capacity() == 0) selectors.reserve(listed);
+        }
         selectors.clear();
         declarations.clear();
         haveSelectors = false;

@@ -53,6 +53,16 @@ Owned<Rule> Rule::create(std::pmr::memory_resource* memory, SelectorList* select
                          DeclarationList* declarations) {
   const size_t n = selectors != nullptr ? selectors->size() : 0;
   const bool inArena = isArena(memory) && allInArena(selectors);
+  // A long selector list in the rule's own arena hands over its storage
+  // instead of being copied: a rule of a thousand selectors would hold
+  // them twice until the end of the call.  The storage goes to a list
+  // object in the arena, which is never destroyed (neither is the rule,
+  // nor are its selectors: see kNothingToDestroyInArena), and the caller's
+  // list is left without capacity.
+  const bool takeSelectors = inArena && n >= kSelectorsHandedOver &&
+                             selectors->get_allocator().resource() == memory;
+  void* const keeper =
+      takeSelectors ? memory->allocate(sizeof(SelectorList), alignof(SelectorList)) : nullptr;
   // A list in the rule's own arena hands its chunks over; they are trimmed
   // first, while they may still be the arena's last block.  Any other list
   // is copied into the rule's block.
@@ -60,11 +70,18 @@ Owned<Rule> Rule::create(std::pmr::memory_resource* memory, SelectorList* select
   DeclarationRange taken;
   if (takeChunks) taken = declarations->releaseChunks();
   const bool copy = !takeChunks && declarations != nullptr && !declarations->empty();
-  const RuleBlock block(n, copy ? sizeof(DeclarationChunk) + declarations->packedBytes() : 0);
+  const RuleBlock block(takeSelectors ? 0 : n,
+                        copy ? sizeof(DeclarationChunk) + declarations->packedBytes() : 0);
   // Nothing below throws once the block is there, so nothing can leak.
   auto* const base = static_cast<char*>(inArena ? memory->allocate(block.bytes, alignof(Rule))
                                                 : ::operator new(block.bytes));
-  Owned<Selector>* const s = moveInto<Owned<Selector>>(base + RuleBlock::kSelectorsAt, selectors);
+  Owned<Selector>* s = nullptr;
+  if (takeSelectors) {
+    s = (::new (keeper) SelectorList(std::move(*selectors)))->data();
+    selectors->clear();  // what a move leaves is unspecified beyond validity
+  } else {
+    s = moveInto<Owned<Selector>>(base + RuleBlock::kSelectorsAt, selectors);
+  }
   if (copy) {
     taken = declarations->copyInto(base + block.declarationsAt);
     declarations->clear();

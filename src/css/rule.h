@@ -4,7 +4,8 @@
 // selectors, then the packed declarations, so a style sheet of tens of
 // thousands of rules asks for one allocation per rule rather than three; a
 // rule in the arena of its declaration list takes the list's chunks
-// instead, where they are (see declaration_list.h).  Rules are made
+// instead, where they are (see declaration_list.h), and a long selector
+// list built there stays where it is.  Rules are made
 // only by Rule::create (StyleFactory::createRule), in an arena or on the
 // heap (see model_memory.h); their lists do not change after that.
 #ifndef CSSFILTER_CSS_RULE_H_
@@ -27,13 +28,17 @@ class Rule {
   ~Rule();
 
   // A rule that takes over the elements of both lists, which are left
-  // empty with their capacity.  It is built in memory (null: the heap)
+  // empty with their capacity; a selector list of kSelectorsHandedOver or
+  // more in memory, an arena, gives the rule its storage and is left
+  // without capacity.  It is built in memory (null: the heap)
   // when every selector was built in an arena, else on the heap: a rule in
   // an arena is never destroyed one by one, so it must own nothing that
   // needs it (see kNothingToDestroyInArena).  Either list may be null (no
   // elements).
   static Owned<Rule> create(std::pmr::memory_resource* memory, SelectorList* selectors,
                             DeclarationList* declarations);
+
+  static constexpr size_t kSelectorsHandedOver = 64;
 
   std::span<const Owned<Selector>> selectors() const { return {selectors_, selectorCount_}; }
   DeclarationRange declarations() const { return declarations_; }

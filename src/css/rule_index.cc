@@ -2,33 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "css/byte_gather.h"
 
 namespace cssfilter::css {
+namespace {
 
-size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.name == kNone || (slot.hash == hash && names_[slot.name].text == name)) return i;
-  }
-}
+// Out of line and cold: the limits are far beyond any sheet, and the
+// callers are on every selector's path.
+[[noreturn, gnu::cold, gnu::noinline]] void tooLarge() { throw std::length_error("RuleIndex"); }
+
+}  // namespace
 
 uint32_t RuleIndex::find(std::string_view name, uint32_t hash) const {
   if (slots_.empty()) return kNone;
-  return slots_[probe(name, hash)].name;
+  const Slot slot = slots_[probe(name, hash)];
+  return slot == kFree ? kNone : slot & maskOf(slots_.size());
 }
 
-void RuleIndex::grow() {
-  std::pmr::vector<Slot> old(std::move(slots_), slots_.get_allocator());
-  slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{0, kNone});
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.name == kNone) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].name != kNone) i = (i + 1) & mask;
-    slots_[i] = slot;
+void RuleIndex::rebuildSlots(size_t slots) {
+  if (slots > kMostSlots) tooLarge();
+  // A slot keeps only the hash bits above its mask, and a larger table
+  // takes one more bit for the position: the names are hashed again.
+  slots_.assign(slots, kFree);
+  const uint32_t mask = maskOf(slots);
+  for (uint32_t number = 0; number < names_.size(); ++number) {
+    const uint32_t hash = hashOf(names_[number].text());
+    size_t i = hash & mask;
+    while (slots_[i] != kFree) i = (i + 1) & mask;
+    slots_[i] = (hash & ~mask) | number;
   }
 }
 
@@ -41,33 +44,41 @@ void RuleIndex::reserveEntries(size_t names) {
 
 void RuleIndex::reserve(size_t names) {
   reserveEntries(names);
-  size_t slots = slots_.empty() ? 256 : slots_.size();
+  size_t slots = slots_.empty() ? kFirstSlots : slots_.size();
   while (!hasRoom(slots, names)) slots *= 2;
-  if (slots == slots_.size()) return;
-  // grow() doubles; start one step below so that it lands on slots.
-  if (slots_.empty()) {
-    slots_.assign(slots, Slot{0, kNone});
-    return;
-  }
-  while (slots_.size() < slots) grow();
+  if (slots != slots_.size()) rebuildSlots(slots);
 }
 
 uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
+  if (name.size() > kLongestName || rule >= kMostRules) tooLarge();
   if (!hasRoom(slots_.size(), names_.size() + 1)) grow();
   Slot& slot = slots_[probe(name, hash)];
-  const auto link = static_cast<uint32_t>(links_.size());
-  if (slot.name == kNone) {
-    slot = Slot{hash, static_cast<uint32_t>(names_.size())};
-    names_.push_back(Name{name, link, link});
-    links_.push_back(Link{rule, kNone});
-    return slot.name;
+  const uint32_t mask = maskOf(slots_.size());
+  if (slot == kFree) {
+    const auto number = static_cast<uint32_t>(names_.size());
+    names_.push_back(Name{name.data(), static_cast<uint32_t>(name.size()), rule | kOneRule});
+    slot = (hash & ~mask) | number;
+    return number;
   }
-  Name& entry = names_[slot.name];
-  if (links_[entry.last].rule == rule) return slot.name;
-  links_[entry.last].next = link;
-  entry.last = link;
-  links_.push_back(Link{rule, kNone});
-  return slot.name;
+  const uint32_t number = slot & mask;
+  Name& entry = names_[number];
+  const auto link = static_cast<uint32_t>(links_.size());
+  if ((entry.rules & kOneRule) != 0) {
+    // The second rule: a ring of two links, the first rule's and this one.
+    const uint32_t first = entry.rules & ~kOneRule;
+    if (first == rule) return number;
+    links_.push_back(Link{first, link + 1});
+    links_.push_back(Link{rule, link});
+    entry.rules = link + 1;
+    return number;
+  }
+  const Link last = links_[entry.rules];
+  if (last.rule == rule) return number;
+  // The new link goes between the last and the first.
+  links_.push_back(Link{rule, last.next});
+  links_[entry.rules].next = link;
+  entry.rules = link;
+  return number;
 }
 
 void RuleIndex::clear() {

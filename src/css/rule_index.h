@@ -1,11 +1,25 @@
 // RuleIndex: from a selector text to the rules that carry it, in rule order.
 //
-// An open-addressing hash table of 8-byte slots (a 32-bit hash and the
-// number of a name) over flat per-name and per-link arrays, so adding a
+// An open-addressing hash table of 4-byte slots over flat per-name and
+// per-link arrays, so adding a
 // (name, rule) pair allocates only when an array grows, and a lookup costs
 // one short probe sequence plus the name's chain of rules.  The index views
 // the names; they must outlive it (the style sheet's selectors do).  Not
 // thread-safe for writing.
+//
+// A sheet holds about one name per selector, so a name's entry is kept to
+// 16 bytes: the text's address and 32-bit length, and one word that is the
+// rule itself while the name has one rule (most names do, and then take no
+// link at all), else the last of its links, which form a ring: the last
+// link leads back to the first, so a rule is appended and the rules walked
+// in order from the one word.
+//
+// A slot holds a name's number in its low bits, as many as the table's
+// position takes (numbers stay below the table size, the load being under
+// three quarters), and the rest of the name's hash above them: the bits its
+// position does not already give, so that a probe compares texts only where
+// the whole hash agrees.  The table thus takes 4 bytes a slot; to grow, it
+// hashes the names again, in number order.
 #ifndef CSSFILTER_CSS_RULE_INDEX_H_
 #define CSSFILTER_CSS_RULE_INDEX_H_
 
@@ -29,7 +43,8 @@ class RuleIndex {
 
   // Records that rule carries name and gives the name's number.  Rules are
   // added in ascending order; a rule that carries the same name twice is
-  // recorded once.
+  // recorded once.  Names are at most kLongestName bytes long and rules
+  // numbered below kMostRules; throws std::length_error past either.
   uint32_t add(std::string_view name, uint32_t rule) { return add(name, hashOf(name), rule); }
   // The same with the name's hashOf() already known.
   uint32_t add(std::string_view name, uint32_t hash, uint32_t rule);
@@ -42,24 +57,34 @@ class RuleIndex {
   // its probe, so that an add() a few names later finds it in the cache.
   // Only a hint; the slot table must not grow in between for it to help.
   void prefetch(uint32_t hash) const {
-    if (!slots_.empty()) prefetchSlot(&slots_[hash & (slots_.size() - 1)]);
+    if (!slots_.empty()) prefetchSlot(&slots_[hash & maskOf(slots_.size())]);
   }
 
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr size_t kLongestName = UINT32_MAX;
+  static constexpr uint32_t kMostRules = uint32_t{1} << 31;
 
   // The number of name: names are numbered 0, 1, ... in the order they were
   // first added.  kNone when no rule carries it.
   uint32_t numberOf(std::string_view name) const { return find(name, hashOf(name)); }
 
   // The text of the name with that number (< size()).
-  std::string_view textOf(uint32_t number) const { return names_[number].text; }
+  std::string_view textOf(uint32_t number) const { return names_[number].text(); }
 
   // Calls f(rule) for every rule that carries the name with that number, in
   // ascending order.
   template <typename F>
   void forEachRule(uint32_t number, F&& f) const {
-    for (uint32_t link = names_[number].first; link != kNone; link = links_[link].next)
-      f(links_[link].rule);
+    // One call of f, so that a large f is inlined once, if at all.
+    const uint32_t rules = names_[number].rules;
+    const bool one = (rules & kOneRule) != 0;
+    // Else rules is the last link; the ring goes on from it to the first.
+    uint32_t link = one ? rules : links_[rules].next;
+    for (;;) {
+      f(one ? rules & ~kOneRule : links_[link].rule);
+      if (link == rules) return;
+      link = links_[link].next;
+    }
   }
 
   // Makes room for about names distinct names and links without growing.
@@ -75,18 +100,27 @@ class RuleIndex {
   void clear();
 
  private:
-  struct Slot {
-    uint32_t hash;
-    uint32_t name;  // kNone: the slot is free
-  };
+  // A slot: (hash & ~mask) | number, where mask is the table size - 1.
+  using Slot = uint32_t;
+  // A free slot: its number bits all set, which no number has.
+  static constexpr Slot kFree = UINT32_MAX;
+  // The table holds at most this many slots, so that mask fits a slot.
+  static constexpr size_t kMostSlots = size_t{1} << 32;
+  static constexpr uint32_t maskOf(size_t slots) { return static_cast<uint32_t>(slots - 1); }
+  // Marks Name::rules as the name's one rule rather than a link.
+  static constexpr uint32_t kOneRule = kMostRules;
   struct Name {
-    std::string_view text;
-    uint32_t first;  // links of the rules carrying it, in order
-    uint32_t last;
+    const char* data;
+    uint32_t size;
+    // The rule | kOneRule while the name has one rule; else the link of
+    // its last rule.
+    uint32_t rules;
+    std::string_view text() const { return std::string_view(data, size); }
   };
+  static_assert(sizeof(Name) <= 16, "a name entry per selector: keep it small");
   struct Link {
     uint32_t rule;
-    uint32_t next;
+    uint32_t next;  // the link of the next rule; the last leads to the first
   };
 
   static void prefetchSlot(const void* slot) {
@@ -97,11 +131,16 @@ class RuleIndex {
 #endif
   }
   // The slot position for name: where it is, or the free slot where it
-  // would go.  Needs at least one slot.
+  // would go.  Needs at least one slot.  Inline: it is most of the work of
+  // filing a selector.
   size_t probe(std::string_view name, uint32_t hash) const;
   // The number of name, or kNone.
   uint32_t find(std::string_view name, uint32_t hash) const;
-  void grow();
+  // Makes the slot table slots slots (a power of two, more than now) and
+  // files every name in it again.
+  void rebuildSlots(size_t slots);
+  void grow() { rebuildSlots(slots_.empty() ? kFirstSlots : slots_.size() * 2); }
+  static constexpr size_t kFirstSlots = 256;
 
   // Whether slots slots hold names names within the load the probes are
   // fast at: three quarters, a short probe sequence still, in a table half
@@ -135,6 +174,15 @@ inline uint32_t RuleIndex::hashOf(std::string_view name) {
   }
   h ^= h >> 32;
   return static_cast<uint32_t>(h);
+}
+
+inline size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
+  const uint32_t mask = maskOf(slots_.size());
+  const uint32_t high = hash & ~mask;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot == kFree || ((slot & ~mask) == high && names_[slot & mask].text() == name)) return i;
+  }
 }
 
 }  // namespace cssfilter::css

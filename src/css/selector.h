@@ -11,8 +11,11 @@
 // block of the memory the selector was built in (a ModelText, see
 // model_memory.h): in an arena it goes with the arena, on the heap with the
 // selector.  Selectors are built by the StyleFactory, which copies the
-// text.  The text, the kind and the match are plain members: the style
-// sheet asks for them once per selector while it indexes the rules.
+// text.  The text and the match are plain members: the style sheet asks
+// for them once per selector while it indexes the rules.  The kind is the
+// class's own (one class per kind), so a selector holds only its vtable
+// pointer and two lengths, 16 bytes before its text: a sheet holds one per
+// name.
 #ifndef CSSFILTER_CSS_SELECTOR_H_
 #define CSSFILTER_CSS_SELECTOR_H_
 
@@ -48,7 +51,7 @@ class Selector : public ModelTextBlock {
   bool matches(const Selector* other) const {
     return other != nullptr && other->selectorText() == selectorText();
   }
-  SelectorKind kind() const { return kind_; }
+  virtual SelectorKind kind() const = 0;
 
   // A selector keeps its text right behind itself and owns nothing (see
   // ModelText); the kinds below add no members, which the checks after
@@ -59,10 +62,9 @@ class Selector : public ModelTextBlock {
   // text is the whole selector text, placed for this selector by
   // makeOwnedWithText; split is the length of the part before the mark,
   // text.size() when there is none.
-  Selector(SelectorKind kind, size_t split, ModelText text) noexcept
+  Selector(size_t split, ModelText text) noexcept
       : size_(static_cast<uint32_t>(text.size())),
-        split_(static_cast<uint32_t>(split < text.size() ? split : text.size())),
-        kind_(kind) {}
+        split_(static_cast<uint32_t>(split < text.size() ? split : text.size())) {}
 
   // The text before the split, and after the mark (empty without a mark).
   std::string_view head() const { return std::string_view(text(), split_); }
@@ -80,47 +82,46 @@ class Selector : public ModelTextBlock {
   // record, whose names are far shorter).
   uint32_t size_;
   uint32_t split_;
-  SelectorKind kind_;
 };
 
 // The constructors take the text as makeOwnedWithText places it (see
 // StyleFactory, which builds every selector).
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(ModelText name) noexcept
-      : Selector(SelectorKind::kSimple, name.size(), name) {}
+  explicit SimpleSelector(ModelText name) noexcept : Selector(name.size(), name) {}
+  SelectorKind kind() const override { return SelectorKind::kSimple; }
   // The whole text; for a DotSelector or HashSelector the element part.
   std::string_view name() const { return head(); }
 
  protected:
-  SimpleSelector(SelectorKind kind, size_t split, ModelText text) noexcept
-      : Selector(kind, split, text) {}
+  SimpleSelector(size_t split, ModelText text) noexcept : Selector(split, text) {}
 };
 
 // The text is "*".
 class WildcardSelector final : public SimpleSelector {
  public:
-  explicit WildcardSelector(ModelText text) noexcept
-      : SimpleSelector(SelectorKind::kWildcard, text.size(), text) {}
+  explicit WildcardSelector(ModelText text) noexcept : SimpleSelector(text.size(), text) {}
+  SelectorKind kind() const override { return SelectorKind::kWildcard; }
 };
 
 // element part + "." + class name; the element part, split bytes long, may
 // be empty.
 class DotSelector final : public SimpleSelector {
  public:
-  DotSelector(size_t split, ModelText text) noexcept
-      : SimpleSelector(SelectorKind::kDot, split, text) {}
+  DotSelector(size_t split, ModelText text) noexcept : SimpleSelector(split, text) {}
+  SelectorKind kind() const override { return SelectorKind::kDot; }
   std::string_view className() const { return tail(); }
 };
 
 // element part + "#" + id; the element part, split bytes long, may be empty.
 class HashSelector final : public SimpleSelector {
  public:
-  HashSelector(size_t split, ModelText text) noexcept
-      : SimpleSelector(SelectorKind::kHash, split, text) {}
+  HashSelector(size_t split, ModelText text) noexcept : SimpleSelector(split, text) {}
+  SelectorKind kind() const override { return SelectorKind::kHash; }
   std::string_view id() const { return tail(); }
 };
 
+static_assert(sizeof(Selector) <= 16, "a selector per name: keep it small");
 static_assert(sizeof(SimpleSelector) == sizeof(Selector) &&
                   sizeof(WildcardSelector) == sizeof(Selector) &&
                   sizeof(DotSelector) == sizeof(Selector) &&

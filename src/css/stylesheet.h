@@ -133,15 +133,18 @@ class Stylesheet {
   // most one entry per property instead of walking every declaration.
   std::span<const ResolvedStyle::Entry> entriesOfSharedRule(uint32_t index);
 
-  // A selector of an added rule that the index has not filed yet.
+  // A selector of an added rule that the index has not filed yet.  The
+  // text is noted as well as the selector would give it: filing a new name
+  // then reads nothing of the selector, written a batch of rules ago.
   struct NewSelector {
     std::string_view text;
     uint32_t hash;
     uint32_t rule;
   };
   // The most selectors noted before they are filed: enough for the fetches
-  // ahead to pay, little room next to the sheet's own.
-  static constexpr size_t kSelectorBatch = 1024;
+  // ahead (a few names) to pay on all but a few per batch, little room next
+  // to the sheet's own.
+  static constexpr size_t kSelectorBatch = 64;
   // Files the new selectors in the index, in rule and selector order.
   void fileNewSelectors() const;
   const RuleIndex& nameIndex() const {

@@ -1,6 +1,7 @@
 #include "import/name_index.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace cssfilter::import {
 
@@ -32,9 +33,9 @@ uint64_t NameIndex::hashOf(std::string_view name) {
   return mix(h ^ tail ^ (uint64_t{name.size() - i} << 56));
 }
 
-size_t NameIndex::probe(std::string_view name, uint64_t hash) const {
+size_t NameIndex::probe(std::string_view name, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.length == 0) return i;
     if (slot.hash == hash && slot.length == name.size() &&
@@ -43,38 +44,37 @@ size_t NameIndex::probe(std::string_view name, uint64_t hash) const {
   }
 }
 
-void NameIndex::reserve(size_t count) {
-  if (2 * count > slots_.size()) grow(2 * count);
-}
+void NameIndex::reserve(size_t count) { grow(count); }
 
 bool NameIndex::contains(std::string_view name) const {
   if (count_ == 0) return false;
-  return slots_[probe(name, hashOf(name))].length != 0;
+  return slots_[probe(name, static_cast<uint32_t>(hashOf(name)))].length != 0;
 }
 
 void NameIndex::insert(std::string_view name) {
   if (name.empty()) return;
-  if (2 * (count_ + 1) > slots_.size()) grow(2 * (count_ + 1));
-  const uint64_t hash = hashOf(name);
+  if (name.size() > kLongestName) throw std::length_error("NameIndex");
+  if (!hasRoom(slots_.size(), count_ + 1)) grow(count_ + 1);
+  const auto hash = static_cast<uint32_t>(hashOf(name));
   Slot& slot = slots_[probe(name, hash)];
   if (slot.length != 0) return;
   // The copy first: if it cannot be made, the table is left as it was.
   const size_t offset = arena_.size();
   arena_.append(name);
-  slot = Slot{hash, offset, name.size()};
+  slot = Slot{offset, static_cast<uint32_t>(name.size()), hash};
   ++count_;
 }
 
-void NameIndex::grow(size_t minimumSlots) {
+void NameIndex::grow(size_t count) {
   size_t size = kMinimumSlots;
-  while (size < minimumSlots) size *= 2;
+  while (!hasRoom(size, count)) size *= 2;
   if (size <= slots_.size()) return;
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(size, Slot{});
   const size_t mask = size - 1;
   for (const Slot& s : old) {
     if (s.length == 0) continue;
-    size_t i = static_cast<size_t>(s.hash) & mask;
+    size_t i = s.hash & mask;
     while (slots_[i].length != 0) i = (i + 1) & mask;
     slots_[i] = s;
   }

@@ -194,6 +194,9 @@ TEST(RuleBlock, TakesTheListsInOrderInTheArenaOrOnTheHeap) {
       {"arena lists with a heap selector", true, true, 2, 3, false},
       {"heap lists", false, false, 2, 1, false},
       {"heap lists, many elements", false, false, 40, 70, false},
+      // From this many on, an arena list hands its storage to the rule.
+      {"arena lists, many selectors", true, false, Rule::kSelectorsHandedOver, 2, true},
+      {"arena lists, many selectors, one on the heap", true, true, 300, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,6 +236,9 @@ TEST(RuleBlock, TakesTheListsInOrderInTheArenaOrOnTheHeap) {
     EXPECT_EQ(next->selectors()[0]->selectorText(), "next");
     EXPECT_TRUE(rule->appliesTo(rule->selectors()[0].get()));
     EXPECT_FALSE(rule->appliesTo(next->selectors()[0].get()));
+    // The next rule took nothing of the first one's selectors.
+    for (size_t i = 0; i < c.selectors; ++i)
+      ASSERT_EQ(rule->selectors()[i]->selectorText(), "s" + std::to_string(i));
   }
 }
 
