@@ -32,6 +32,8 @@ constexpr auto kPreludeClass = byteTable([](unsigned char c) -> uint8_t {
 constexpr auto kBlockClass =
     byteTable([](unsigned char c) -> uint8_t { return c == '}' ? kStop : commonClass(c); });
 
+constexpr auto kSpaceByte = byteTable(isCssSpace);
+
 // Markers are looked at only while this many bytes remain, so a marker in
 // the last four bytes of the text is read as ordinary text.
 constexpr size_t kMarkerWindow = 5;
@@ -189,8 +191,19 @@ void CssReader::collect() {
   pos_ = pos;
 }
 
+// The cursor is kept in a local: stored to the member on every byte, it
+// took each step of this loop, which runs between all rules and before
+// every block, twice the instructions.
+void CssReader::skipSpaces() {
+  const char* const b = text_.data();
+  const size_t n = text_.size();
+  size_t pos = pos_;
+  while (pos < n && kSpaceByte[static_cast<unsigned char>(b[pos])]) ++pos;
+  pos_ = pos;
+}
+
 bool CssReader::openBlock() {
-  while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  skipSpaces();
   if (atEnd()) return false;
   skipCommentsAndMarkers();
   return true;
@@ -223,7 +236,7 @@ void CssReader::readBlock() { collect<false>(); }
 void CssReader::nextChunk() {
   chunk_.clear();
   viewed_ = false;
-  while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  skipSpaces();
 
   while (!atEnd()) {
     skipCommentsAndMarkers();
