@@ -32,6 +32,8 @@ constexpr auto kPreludeClass = byteTable([](unsigned char c) -> uint8_t {
 constexpr auto kBlockClass =
     byteTable([](unsigned char c) -> uint8_t { return c == '}' ? kStop : commonClass(c); });
 
+constexpr auto kSpaceByte = byteTable(isCssSpace);
+
 // Markers are looked at only while this many bytes remain, so a marker in
 // the last four bytes of the text is read as ordinary text.
 constexpr size_t kMarkerWindow = 5;
@@ -94,19 +96,22 @@ void CssReader::skipFromCandidate() {
 // Steps over the text 16 bytes at a time from pos and stops at the first
 // lane that hits(v0, v1, v2) sets, where v0, v1 and v2 are the text loaded
 // at the position and the two after it (so "/*", "<!" and "-->" count only
-// where they really start).  With fewer than 18 bytes left it stops where
-// it is.  A lane it stops at is one the caller's byte loop stops at too.
+// where they really start), and gives true; with fewer than 18 bytes left
+// it stops where it is and gives false.  A lane it stops at is one the
+// caller's byte loop stops at too.
 template <typename Hits>
-size_t skipPlainBlocks(const char* b, size_t pos, size_t n, Hits hits) {
+bool skipPlainBlocks(const char* b, size_t& pos, size_t n, Hits hits) {
   while (pos + 18 <= n) {
     const __m128i v0 = simd::load(b + pos);
     const __m128i v1 = simd::load(b + pos + 1);
     const __m128i v2 = simd::load(b + pos + 2);
-    if (const unsigned m = simd::mask(hits(v0, v1, v2)); m != 0)
-      return pos + static_cast<size_t>(std::countr_zero(m));
+    if (const unsigned m = simd::mask(hits(v0, v1, v2)); m != 0) {
+      pos += static_cast<size_t>(std::countr_zero(m));
+      return true;
+    }
     pos += 16;
   }
-  return pos;
+  return false;
 }
 #endif
 
@@ -117,7 +122,9 @@ size_t skipPlainBlocks(const char* b, size_t pos, size_t n, Hits hits) {
 template <bool kPrelude>
 size_t findCandidate(const char* b, size_t pos, size_t n) {
 #if defined(CSSFILTER_CSS_SSE2)
-  pos = skipPlainBlocks(b, pos, n, [](__m128i v0, __m128i v1, __m128i v2) {
+  // A lane that hits is a byte the loop below stops at: no need to look
+  // at it again.
+  const bool stopped = skipPlainBlocks(b, pos, n, [](__m128i v0, __m128i v1, __m128i v2) {
     __m128i hit = simd::control(v0);
     if constexpr (kPrelude) {
       hit = _mm_or_si128(hit, _mm_or_si128(simd::eq(v0, '{'), simd::eq(v0, ';')));
@@ -127,6 +134,7 @@ size_t findCandidate(const char* b, size_t pos, size_t n) {
     }
     return _mm_or_si128(hit, simd::skipStarts(v0, v1, v2));
   });
+  if (stopped) return pos;
 #endif
   const auto& cls = kPrelude ? kPreludeClass : kBlockClass;
   while (pos < n && cls[static_cast<unsigned char>(b[pos])] == kPlain) ++pos;
@@ -189,8 +197,19 @@ void CssReader::collect() {
   pos_ = pos;
 }
 
+// The cursor is kept in a local: stored to the member on every byte, it
+// took each step of this loop, which runs between all rules and before
+// every block, twice the instructions.
+void CssReader::skipSpaces() {
+  const char* const b = text_.data();
+  const size_t n = text_.size();
+  size_t pos = pos_;
+  while (pos < n && kSpaceByte[static_cast<unsigned char>(b[pos])]) ++pos;
+  pos_ = pos;
+}
+
 bool CssReader::openBlock() {
-  while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  skipSpaces();
   if (atEnd()) return false;
   skipCommentsAndMarkers();
   return true;
@@ -223,7 +242,7 @@ void CssReader::readBlock() { collect<false>(); }
 void CssReader::nextChunk() {
   chunk_.clear();
   viewed_ = false;
-  while (!atEnd() && isCssSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  skipSpaces();
 
   while (!atEnd()) {
     skipCommentsAndMarkers();

@@ -96,6 +96,8 @@ class CssReader {
   // the end), then over one "<!--" and one "-->" when at least five bytes
   // remain.
   void skipCommentsAndMarkers();
+  // Moves the cursor over white space (isCssSpace).
+  void skipSpaces();
   // skipCommentsAndMarkers() for a cursor at a "/", "<" or "-".
   void skipFromCandidate();
   // True when skipCommentsAndMarkers() would move at pos.

@@ -206,6 +206,9 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
     size_t pairStart = i;
     size_t nameLength = 0;
     bool colon = false;
+    // The line break and indentation before a name are dropped bytes: a
+    // tight loop passes them before the loop that tells every role apart.
+    while (i < n && nameRoles[static_cast<unsigned char>(b[i])] == kDrop) ++i;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
       // Vector copy only from a name byte on: the spaces and punctuation
@@ -217,6 +220,13 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
         simd::store(name + nameLength, v);
         nameLength += kept;
         i += kept;
+        // A name run mostly ends at its ":"; taken here, the byte skips
+        // the loop's tests and table look-up.
+        if (i < n && b[i] == ':') {
+          ++i;
+          colon = true;
+          break;
+        }
         continue;
       }
 #endif
@@ -249,6 +259,9 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
     // that starts after the first value byte is copied whole.
     size_t valueLength = 0;
     bool blockEnd = false;
+    // Most values follow ": ": a space before the value's first byte is
+    // dropped, as the loop below would drop it.
+    if (i < n && b[i] == ' ') ++i;
     while (i < n) {
 #if defined(CSSFILTER_CSS_SSE2)
       if ((kValueByte[static_cast<unsigned char>(b[i])] || (valueLength != 0 && b[i] == ' ')) &&
@@ -260,6 +273,11 @@ InTextSplit DeclarationSplitter::splitFrom(const char* b, size_t start, size_t n
         simd::store(value + valueLength, v);
         valueLength += kept;
         i += kept;
+        // The same for the ";" that mostly ends a value run.
+        if (i < n && b[i] == ';') {
+          ++i;
+          break;
+        }
         continue;
       }
 #endif

@@ -57,15 +57,18 @@ inline void addMarks(BlockMarks& m, __m128i v, uint64_t valid, size_t at) {
 BlockMarks marksOf(const char* p, size_t n) {
   BlockMarks m{};
 #if defined(CSSFILTER_CSS_SSE2)
-  // Sixteen bytes a step; the zero lanes past n of a short last step are
-  // masked off.  Most preludes are one short step, taken on its own.
+  // Sixteen bytes a step.  A block shorter than that is loaded without
+  // reading past it, its zero lanes past n masked off; most preludes are
+  // one such step, taken on its own.
   if (n < 16) {
     addMarks(m, loadShort(p, n), (uint64_t{1} << n) - 1, 0);
     return m;
   }
   size_t at = 0;
   for (; at + 16 <= n; at += 16) addMarks(m, simd::load(p + at), 0xFFFFu, at);
-  if (at < n) addMarks(m, loadShort(p + at, n - at), (uint64_t{1} << (n - at)) - 1, at);
+  // The rest as the sixteen bytes that end the block: the lanes it shares
+  // with the step before set the bits that step set already.
+  if (at < n) addMarks(m, simd::load(p + n - 16), 0xFFFFu, n - 16);
 #else
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
