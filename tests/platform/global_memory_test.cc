@@ -214,6 +214,38 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// As an export's output grows: batch after batch, each written behind the
+// last.  A mapped block takes more room than it is asked for, so most of
+// these grow into room it already has; every batch must stay, and every
+// byte behind the written ones must still be zero.
+TEST(GlobalMemory, BlockGrownInBatchesKeepsEveryBatchAndZeroBehind) {
+  constexpr size_t kBatch = 6001;
+  constexpr size_t kBatches = 400;  // well past the mapping threshold
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 1);
+  ASSERT_NE(h, nullptr);
+  size_t size = 0;
+  for (size_t batch = 0; batch < kBatches; ++batch) {
+    ASSERT_EQ(GlobalReAlloc(h, size + kBatch + 1, kMoveableZeroInit), h) << batch;
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p[size], 0) << batch;
+    ASSERT_EQ(p[size + kBatch], 0) << batch;
+    std::memset(p + size, static_cast<int>(1 + batch % 250), kBatch);
+    GlobalUnlock(h);
+    size += kBatch;
+  }
+  ASSERT_EQ(GlobalSize(h), size + 1);
+  const auto* p = static_cast<const unsigned char*>(GlobalLock(h));
+  size_t firstWrong = size;
+  for (size_t i = 0; i < size && firstWrong == size; ++i) {
+    if (p[i] != 1 + i / kBatch % 250) firstWrong = i;
+  }
+  EXPECT_EQ(firstWrong, size);
+  EXPECT_EQ(p[size], 0);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
 TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
   ASSERT_NE(GlobalLock(h), nullptr);
@@ -333,6 +365,16 @@ TEST(GlobalMemoryDeathTest, AccessPastTheSizeOfALargeBlockIsReported) {
         GlobalReAlloc(h, size_t{2} << 20, kMoveableZeroInit);  // keeps spare capacity
         auto* p = static_cast<volatile unsigned char*>(GlobalLock(h));
         p[size_t{2} << 20] = 1;
+      },
+      "use-after-poison|heap-buffer-overflow");
+}
+TEST(GlobalMemoryDeathTest, AccessPastTheSizeOfAGrownBlockIsReported) {
+  EXPECT_DEATH(
+      {
+        HGLOBAL h = GlobalAlloc(kMoveableZeroInit, size_t{1} << 20);
+        GlobalReAlloc(h, (size_t{1} << 20) + 4096, kMoveableZeroInit);  // takes more room
+        auto* p = static_cast<volatile unsigned char*>(GlobalLock(h));
+        p[(size_t{1} << 20) + 4096] = 1;
       },
       "use-after-poison|heap-buffer-overflow");
 }

@@ -12,7 +12,8 @@
 // moveable block (over kAlwaysMoveBytes) lives in an anonymous mapping of
 // its own that grows with mremap: the kernel moves page tables instead of
 // the bytes, and fresh pages come zeroed, so a block grown batch by batch
-// costs no copy per batch.  Under AddressSanitizer the bytes of a mapping
+// costs no copy per batch; the mapping at least doubles when it grows, so
+// such a block is remapped only now and then, not for every batch.  Under AddressSanitizer the bytes of a mapping
 // past the block's size are poisoned, so an access past the requested size
 // is still reported.
 //
@@ -236,6 +237,17 @@ void shrinkInPlace(Block& block, size_t bytes) {
   poisonSpare(block.data.data(), block.size, block.data.capacity());
 }
 
+// The mapping a growing block of capacity bytes gets to hold bytes: at
+// least twice the old one.  A block grown batch by batch (an export's
+// output) is then remapped a logarithmic number of times instead of once
+// per batch, and each remap may move the page tables of the whole block.
+// The pages beyond the size are not touched, so they cost address space
+// only, and they are zero, as growth needs them.
+size_t grownCapacity(size_t capacity, size_t bytes) {
+  const size_t doubled = capacity > kMaxBlockBytes / 2 ? kMaxBlockBytes : 2 * capacity;
+  return std::max(bytes, doubled);
+}
+
 // Resizes a mapped block; false when the mapping cannot grow.
 bool resizeMapping(Block& block, size_t bytes) {
   if (bytes <= block.size) {
@@ -245,7 +257,9 @@ bool resizeMapping(Block& block, size_t bytes) {
   unpoisonAll(block.data.data(), block.data.capacity());
   // mremap's new pages are zero, and the old bytes all lie in the pages
   // the mapping had.
-  const bool fits = bytes <= block.data.capacity() || block.data.growMapping(bytes);
+  const bool fits = bytes <= block.data.capacity() ||
+                    block.data.growMapping(grownCapacity(block.data.capacity(), bytes)) ||
+                    block.data.growMapping(bytes);
   if (fits) {
     clearOld(block.data.data(), block.dirtyEnd, block.size, bytes);
     block.size = bytes;
