@@ -122,22 +122,24 @@ TEST(GlobalMemory, LargeBlockRegrowthIsZeroFilledEvenInPlace) {
 // A freed large block's memory may serve the next large block: whichever
 // way that block is made (allocated large, or grown from a small one), it
 // must come zero-filled, not with the bytes of the block before.
+void fillAndFree(HGLOBAL h, size_t size) {
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0xCD, size);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+size_t firstNonZero(HGLOBAL h, size_t size) {
+  auto* p = static_cast<const unsigned char*>(GlobalLock(h));
+  size_t i = 0;
+  while (i < size && p[i] == 0) ++i;
+  GlobalUnlock(h);
+  return i;
+}
+
 TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
   constexpr size_t kBig = size_t{3} << 20;
-  auto fillAndFree = [](HGLOBAL h, size_t size) {
-    auto* p = static_cast<unsigned char*>(GlobalLock(h));
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 0xCD, size);
-    GlobalUnlock(h);
-    EXPECT_EQ(GlobalFree(h), nullptr);
-  };
-  auto firstNonZero = [](HGLOBAL h, size_t size) {
-    auto* p = static_cast<const unsigned char*>(GlobalLock(h));
-    size_t i = 0;
-    while (i < size && p[i] == 0) ++i;
-    GlobalUnlock(h);
-    return i;
-  };
   fillAndFree(GlobalAlloc(kMoveableZeroInit, kBig), kBig);
   HGLOBAL allocated = GlobalAlloc(kMoveableZeroInit, kBig / 2);
   ASSERT_NE(allocated, nullptr);
@@ -151,6 +153,26 @@ TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
   ASSERT_EQ(GlobalReAlloc(grown, kBig, kMoveableZeroInit), grown);
   EXPECT_EQ(firstNonZero(grown, kBig), kBig);
   GlobalFree(grown);
+}
+
+// An export call frees two large blocks, the document and the result, and
+// the next call allocates both again: each new block, whichever freed
+// mapping it gets, and whatever it grows to, reads zero.
+TEST(GlobalMemory, LargeBlocksAfterTwoFreedOnesAreZeroFilled) {
+  constexpr size_t kDocument = size_t{5} << 20, kResult = size_t{3} << 20;
+  for (int call = 0; call < 3; ++call) {
+    HGLOBAL document = GlobalAlloc(kMoveableZeroInit, kDocument);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(firstNonZero(document, kDocument), kDocument) << call;
+    HGLOBAL result = GlobalAlloc(kMoveableZeroInit, 1);
+    ASSERT_NE(result, nullptr);
+    for (size_t size = 64 << 10; size <= kResult; size += size / 2) {
+      ASSERT_EQ(GlobalReAlloc(result, size, kMoveableZeroInit), result);
+      ASSERT_EQ(firstNonZero(result, size), size) << call << " " << size;
+    }
+    fillAndFree(result, GlobalSize(result));
+    fillAndFree(document, kDocument);
+  }
 }
 
 // Growth clears lazily, only the bytes that may still be old: those of a

@@ -17,11 +17,13 @@
 // past the block's size are poisoned, so an access past the requested size
 // is still reported.
 //
-// The mapping of the last large block freed is kept (up to kMostSpareBytes)
-// for the next large block: a host that imports again and again then writes
-// warm pages, where a fresh mapping would fault in every page anew, which
-// costs several times the clearing.  While kept it is poisoned under
-// AddressSanitizer, so a pointer kept past GlobalFree is still reported.
+// The mappings of the last kSpareMappings large blocks freed are kept (each
+// up to kMostSpareBytes) for the next large blocks: a host that imports or
+// exports again and again (freeing its document block and the call's
+// result each time) then writes warm pages, where a fresh mapping would
+// fault in every page anew, which costs several times the clearing.  While
+// kept they are poisoned under AddressSanitizer, so a pointer kept past
+// GlobalFree is still reported.
 //
 // A mapping is cleared lazily.  Each mapped block knows how far old bytes
 // may reach past its size (the bytes of the block that had the mapping
@@ -32,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -182,13 +185,22 @@ struct Block {
 // A freed mapping larger than this is unmapped rather than kept.
 constexpr size_t kMostSpareBytes = size_t{64} << 20;
 
+// Two: an export call's document block and its result.
+constexpr size_t kSpareMappings = 2;
+
+// A freed mapping kept for a later block; its bytes from dirty on are zero.
+struct SpareMapping {
+  Storage storage;
+  size_t dirty = 0;
+  uint64_t freedAt = 0;  // when it was kept: the one kept longest goes first
+};
+
 struct Registry {
   std::mutex mutex;
   std::unordered_map<uintptr_t, Block> blocks;
   uintptr_t nextHandle = kHandleBase;
-  // The kept mapping; its bytes from spareDirty on are zero.
-  Storage spare;
-  size_t spareDirty = 0;
+  std::array<SpareMapping, kSpareMappings> spares;
+  uint64_t freeCount = 0;
 };
 
 Registry& registry() {
@@ -211,22 +223,52 @@ void clearOld(unsigned char* data, size_t dirtyEnd, size_t from, size_t to) {
   if (from < to) std::memset(data + from, 0, to - from);
 }
 
-// A mapping of at least bytes: the kept one when there is one, else a fresh
+// The kept mapping a block of bytes takes: the smallest that holds them,
+// else the largest, which then grows; null when none is kept.
+SpareMapping* bestSpare(Registry& r, size_t bytes) {
+  SpareMapping* best = nullptr;
+  for (SpareMapping& spare : r.spares) {
+    if (!spare.storage) continue;
+    if (best == nullptr) {
+      best = &spare;
+      continue;
+    }
+    const size_t capacity = spare.storage.capacity();
+    const size_t bestCapacity = best->storage.capacity();
+    const bool fits = bytes <= capacity;
+    const bool bestFits = bytes <= bestCapacity;
+    if (fits != bestFits ? fits : (fits ? capacity < bestCapacity : capacity > bestCapacity))
+      best = &spare;
+  }
+  return best;
+}
+
+// A mapping of at least bytes: a kept one when there is one, else a fresh
 // one.  Its bytes from dirtyEnd on are zero; the caller clears what it
 // needs below that.  Call with r's lock held.
 Storage takeMapping(Registry& r, size_t bytes, size_t& dirtyEnd) {
   dirtyEnd = 0;
-  if (r.spare) {
-    Storage kept = std::move(r.spare);
+  if (SpareMapping* spare = bestSpare(r, bytes)) {
+    Storage kept = std::move(spare->storage);
     unpoisonAll(kept.data(), kept.capacity());
-    const size_t dirty = r.spareDirty;
-    r.spareDirty = 0;
+    const size_t dirty = std::exchange(spare->dirty, 0);
     if (bytes <= kept.capacity() || kept.growMapping(bytes)) {
       dirtyEnd = dirty;
       return kept;
     }
   }
   return Storage::mapping(bytes);
+}
+
+// Where a freed mapping is kept: an empty place, else that of the mapping
+// kept longest, which goes instead.
+SpareMapping& placeForSpare(Registry& r) {
+  SpareMapping* place = &r.spares.front();
+  for (SpareMapping& spare : r.spares) {
+    if (!spare.storage) return spare;
+    if (spare.freedAt < place->freedAt) place = &spare;
+  }
+  return *place;
 }
 
 // Shrinks a block where it stands.  A mapping's bytes past the new size are
@@ -431,10 +473,12 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   const size_t dirtyEnd = it->second.dirtyEnd;
   r.blocks.erase(it);
   if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
-    // Kept for the next large block; the mapping kept so far goes instead.
-    std::swap(storage, r.spare);
-    r.spareDirty = std::max(size, dirtyEnd);
-    poisonSpare(r.spare.data(), 0, r.spare.capacity());
+    // Kept for a later large block; the mapping it replaces goes instead.
+    SpareMapping& place = placeForSpare(r);
+    std::swap(storage, place.storage);
+    place.dirty = std::max(size, dirtyEnd);
+    place.freedAt = ++r.freeCount;
+    poisonSpare(place.storage.data(), 0, place.storage.capacity());
   }
   unpoisonAll(storage.data(), storage.capacity());
   lock.unlock();
