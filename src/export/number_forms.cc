@@ -1,6 +1,7 @@
 #include "export/number_forms.h"
 
 #include <charconv>
+#include <initializer_list>
 
 #include "format/style_record_layout.h"
 
@@ -10,60 +11,81 @@ namespace rec = format::style_record;
 
 namespace {
 constexpr double kTwipsPerPoint = 20.0;
+// Long enough for any double in the six-digit general form.
+constexpr size_t kDecimalFormMax = 32;
 }  // namespace
 
-std::string decimalForm(double value) {
+void appendDecimal(ValueText& out, double value) {
   // to_chars in general form with a precision is %g in the C locale, which
   // keeps the output independent of the host's locale.
-  char text[32];
+  char text[kDecimalFormMax];
   auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-  return std::string(text, result.ptr);
+  out << std::string_view(text, static_cast<size_t>(result.ptr - text));
+}
+
+std::string decimalForm(double value) {
+  ValueText text;
+  appendDecimal(text, value);
+  return std::string(text.view());
+}
+
+void appendPoints(ValueText& out, int32_t twips) {
+  // A twentieth of a whole number has at most two decimals, hundredths
+  // that are multiples of five; below 10000 points that is at most six
+  // significant digits, which the decimal form prints exactly: written
+  // here digit by digit instead of through the general conversion.
+  constexpr int32_t kExactBelow = 10000 * 20;
+  if (twips <= -kExactBelow || twips >= kExactBelow) {
+    appendDecimal(out, twips / kTwipsPerPoint);
+    return;
+  }
+  // A sign, four digits, the point and two decimals.
+  constexpr size_t kExactFormMax = 8;
+  char* const start = out.reserve(kExactFormMax);
+  char* at = start;
+  if (twips < 0) *at++ = '-';
+  const int32_t magnitude = twips < 0 ? -twips : twips;
+  at = std::to_chars(at, start + kExactFormMax, magnitude / 20).ptr;
+  const int32_t hundredths = magnitude % 20 * 5;
+  if (hundredths != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + hundredths / 10);
+    if (hundredths % 10 != 0) *at++ = static_cast<char>('0' + hundredths % 10);
+  }
+  out.commit(at);
 }
 
 std::string pointsForm(int32_t twips) {
-  // A twentieth of a whole number has at most two decimals, hundredths
-  // that are multiples of five; below 10000 points that is at most six
-  // significant digits, which decimalForm prints exactly: written here
-  // digit by digit instead of through the general conversion.
-  constexpr int32_t kExactBelow = 10000 * 20;
-  if (twips <= -kExactBelow || twips >= kExactBelow) return decimalForm(twips / kTwipsPerPoint);
-  char text[16];
-  char* out = text;
-  if (twips < 0) *out++ = '-';
-  const int32_t magnitude = twips < 0 ? -twips : twips;
-  out = std::to_chars(out, text + sizeof text, magnitude / 20).ptr;
-  const int32_t hundredths = magnitude % 20 * 5;
-  if (hundredths != 0) {
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + hundredths / 10);
-    if (hundredths % 10 != 0) *out++ = static_cast<char>('0' + hundredths % 10);
-  }
-  return std::string(text, out);
+  ValueText text;
+  appendPoints(text, twips);
+  return std::string(text.view());
 }
 
-std::string integerForm(int32_t value) {
-  char text[16];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+void appendInteger(ValueText& out, int32_t value) {
+  // A sign and ten digits.
+  constexpr size_t kIntegerFormMax = 11;
+  char* const start = out.reserve(kIntegerFormMax);
+  out.commit(std::to_chars(start, start + kIntegerFormMax, value).ptr);
 }
 
-std::string colorForm(uint32_t colorref) {
+void appendColor(ValueText& out, uint32_t colorref) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "#";
+  out << '#';
   for (int shift = 0; shift <= 16; shift += 8) {  // red, green, blue
     uint32_t component = (colorref >> shift) & 0xFF;
-    text.push_back(kHex[component >> 4]);
-    text.push_back(kHex[component & 0xF]);
+    out << kHex[component >> 4] << kHex[component & 0xF];
   }
-  return text;
 }
 
-std::string sidePattern(uint16_t sides, std::string_view amount, std::string_view unit) {
+void appendSidePattern(ValueText& out, uint16_t sides, std::string_view amount,
+                       std::string_view unit) {
   sides &= rec::kBorderSidesMask;
-  auto side = [&](bool set) {
-    std::string value(set ? amount : std::string_view("0"));
-    value += unit;
-    return value;
+  auto write = [&](std::initializer_list<bool> set) {
+    const char* separator = "";
+    for (bool side : set) {
+      out << separator << (side ? amount : std::string_view("0")) << unit;
+      separator = " ";
+    }
   };
   const bool left = sides & rec::kBorderLeft;
   const bool right = sides & rec::kBorderRight;
@@ -72,11 +94,11 @@ std::string sidePattern(uint16_t sides, std::string_view amount, std::string_vie
   constexpr uint16_t kTopBottom = rec::kBorderTop | rec::kBorderBottom;
   constexpr uint16_t kLeftRight = rec::kBorderLeft | rec::kBorderRight;
 
-  if (sides == rec::kBorderSidesMask) return side(true);
-  if (sides == kTopBottom) return side(true) + " " + side(false);
-  if (sides == kLeftRight) return side(false) + " " + side(true);
-  if (left == right) return side(top) + " " + side(left) + " " + side(bottom);
-  return side(top) + " " + side(right) + " " + side(bottom) + " " + side(left);
+  if (sides == rec::kBorderSidesMask) return write({true});
+  if (sides == kTopBottom) return write({true, false});
+  if (sides == kLeftRight) return write({false, true});
+  if (left == right) return write({top, left, bottom});
+  write({top, right, bottom, left});
 }
 
 }  // namespace cssfilter::exporter

@@ -1,7 +1,9 @@
 // The text forms in which exported CSS writes numbers and colours.
 //
 // All forms are independent of the process locale: "." is always the
-// decimal point, whatever locale the host has set.
+// decimal point, whatever locale the host has set.  The append forms add
+// the text behind a value being put together; the string forms give it on
+// its own.
 #ifndef CSSFILTER_EXPORT_NUMBER_FORMS_H_
 #define CSSFILTER_EXPORT_NUMBER_FORMS_H_
 
@@ -9,21 +11,26 @@
 #include <string>
 #include <string_view>
 
+#include "export/value_text.h"
+
 namespace cssfilter::exporter {
 
 // printf's %g with six significant digits: the shortest form, no trailing
 // zeros or point, a leading "-" for negative numbers (12, 0.05, -4.5).
+void appendDecimal(ValueText& out, double value);
 std::string decimalForm(double value);
 
-// A twips length in points: decimalForm(twips / 20), without the unit.
+// A twips length in points: the decimal form of twips / 20, without the
+// unit.
+void appendPoints(ValueText& out, int32_t twips);
 std::string pointsForm(int32_t twips);
 
 // Plain decimal digits with a leading "-" for negative numbers.
-std::string integerForm(int32_t value);
+void appendInteger(ValueText& out, int32_t value);
 
 // "#RRGGBB" in upper-case hexadecimal from a COLORREF (red in the lowest
 // byte); the highest byte is ignored.
-std::string colorForm(uint32_t colorref);
+void appendColor(ValueText& out, uint32_t colorref);
 
 // How the paragraph border's sides become a "border-width" or "padding"
 // value.  sides holds the side bits (0x1 left, 0x2 right, 0x4 top, 0x8
@@ -31,7 +38,8 @@ std::string colorForm(uint32_t colorref);
 // one that is clear "0" + unit.  The shortest CSS pattern that expresses
 // the sides is chosen: one value for all four, two for top-and-bottom or
 // left-and-right alone, three when left and right agree, four otherwise.
-std::string sidePattern(uint16_t sides, std::string_view amount, std::string_view unit);
+void appendSidePattern(ValueText& out, uint16_t sides, std::string_view amount,
+                       std::string_view unit);
 
 }  // namespace cssfilter::exporter
 

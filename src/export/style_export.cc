@@ -12,11 +12,13 @@
 // already been reset, so "absent" is read from the zero or not-given value.
 #include "export/style_export.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "css/style_factory.h"
 #include "export/number_forms.h"
+#include "export/value_text.h"
 #include "filter/status.h"
 #include "platform/platform.h"
 #include "values/length.h"
@@ -54,7 +56,20 @@ bool isBodyStyle(const filter::StyleRecord& record) {
   return name.compare(0, 4, u"body") == 0;
 }
 
-std::string points(int32_t twips) { return pointsForm(twips) + "pt"; }
+void appendPointsWithUnit(ValueText& out, int32_t twips) {
+  appendPoints(out, twips);
+  out << "pt";
+}
+
+// A single length in points, as its own value.
+class PointsValue {
+ public:
+  explicit PointsValue(int32_t twips) { appendPointsWithUnit(text_, twips); }
+  std::string_view view() const { return text_.view(); }
+
+ private:
+  ValueText text_;
+};
 
 std::string_view alignmentKeyword(uint16_t flags) {
   switch (flags & rec::kAlignmentMask) {
@@ -102,20 +117,27 @@ void addParagraphDeclarations(const filter::StyleRecord& record, int32_t screenD
 
   const int16_t firstLine = f.i16(rec::kFirstLineIndent);
   if (!isBodyStyle(record)) {
-    out.add(prop::kMargin, points(f.i16(rec::kSpaceBefore)) + " " +
-                               points(f.i16(rec::kRightIndent)) + " " +
-                               points(f.i16(rec::kSpaceAfter)) + " " +
-                               points(f.i16(rec::kLeftIndent)));
+    ValueText margin;
+    const char* separator = "";
+    for (size_t side : {rec::kSpaceBefore, rec::kRightIndent, rec::kSpaceAfter, rec::kLeftIndent}) {
+      margin << separator;
+      appendPointsWithUnit(margin, f.i16(side));
+      separator = " ";
+    }
+    out.add(prop::kMargin, margin.view());
     // Written for list styles too: list-style-position keeps only the sign
     // of the first-line indent, text-indent keeps its amount.
-    out.add(prop::kTextIndent, points(firstLine));
+    out.add(prop::kTextIndent, PointsValue(firstLine).view());
   }
 
   if (uint16_t spacing = f.u16(rec::kLineSpacing); spacing != 0) {
     if (spacing & rec::kLineSpacingExact) {
-      out.add(prop::kLineHeight, points(spacing & rec::kLineSpacingValueMask));
+      out.add(prop::kLineHeight, PointsValue(spacing & rec::kLineSpacingValueMask).view());
     } else {
-      out.add(prop::kLineHeight, integerForm(spacing) + "%");
+      ValueText percent;
+      appendInteger(percent, spacing);
+      percent << '%';
+      out.add(prop::kLineHeight, percent.view());
     }
   }
 
@@ -123,9 +145,16 @@ void addParagraphDeclarations(const filter::StyleRecord& record, int32_t screenD
   if (border & rec::kBorderSidesMask) {
     out.add(prop::kBorderColor, "black");
     out.add(prop::kBorderStyle, (border & rec::kBorderDouble) ? "double" : "solid");
-    int32_t pixels = values::twipsToPixels(f.u16(rec::kBorderWidth), screenDpi);
-    out.add(prop::kBorderWidth, sidePattern(border, integerForm(pixels), "px"));
-    out.add(prop::kPadding, sidePattern(border, pointsForm(f.u16(rec::kBorderDistance)), "pt"));
+    ValueText pixels;
+    appendInteger(pixels, values::twipsToPixels(f.u16(rec::kBorderWidth), screenDpi));
+    ValueText width;
+    appendSidePattern(width, border, pixels.view(), "px");
+    out.add(prop::kBorderWidth, width.view());
+    ValueText distance;
+    appendPoints(distance, f.u16(rec::kBorderDistance));
+    ValueText padding;
+    appendSidePattern(padding, border, distance.view(), "pt");
+    out.add(prop::kPadding, padding.view());
   }
 
   if (uint16_t numbering = f.u16(rec::kNumberingType); numbering != rec::kNumberingNone) {
@@ -150,7 +179,7 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
     if (!face.empty()) out.add(prop::kFontFamily, face);
   }
   if (int16_t size = f.i16(rec::kFontSize); marked(rec::kCharFontSize) && size != 0) {
-    out.add(prop::kFontSize, points(-int32_t{size}));
+    out.add(prop::kFontSize, PointsValue(-int32_t{size}).view());
   }
   if (int16_t weight = f.i16(rec::kFontWeight); marked(rec::kCharFontWeight) && weight != 0) {
     out.add(prop::kFontWeight, weight == rec::kFontWeightBold ? "bold" : "normal");
@@ -159,24 +188,28 @@ void addCharacterDeclarations(const filter::StyleRecord& record, DeclarationSink
     out.add(prop::kFontStyle, f.u8(rec::kItalic) != 0 ? "italic" : "normal");
   }
 
-  std::string decoration;
-  if (marked(rec::kCharUnderline) && f.u8(rec::kUnderline) != 0) decoration = "underline ";
-  if (marked(rec::kCharLineThrough) && f.u8(rec::kLineThrough) != 0) decoration += "line-through";
+  ValueText decoration;
+  if (marked(rec::kCharUnderline) && f.u8(rec::kUnderline) != 0) decoration << "underline ";
+  if (marked(rec::kCharLineThrough) && f.u8(rec::kLineThrough) != 0) decoration << "line-through";
   // A character style that explicitly marks a decoration as off says so.
-  if (decoration.empty() && record.styleType() == rec::kStyleTypeCharacter &&
+  if (decoration.view().empty() && record.styleType() == rec::kStyleTypeCharacter &&
       (mask & (rec::kCharUnderline | rec::kCharLineThrough)) != 0) {
-    decoration = "none";
+    decoration << "none";
   }
-  if (!decoration.empty()) out.add(prop::kTextDecoration, decoration);
+  if (!decoration.view().empty()) out.add(prop::kTextDecoration, decoration.view());
 
   if (uint32_t color = f.u32(rec::kTextColor);
       marked(rec::kCharTextColor) && color != rec::kTextColorNotGiven) {
-    out.add(prop::kColor, colorForm(color));
+    ValueText text;
+    appendColor(text, color);
+    out.add(prop::kColor, text.view());
   }
   if (uint32_t color = f.u32(rec::kBackgroundColor);
       marked(rec::kCharBackgroundColor) && color != rec::kBackgroundColorReset &&
       color != rec::kBackgroundNotGiven) {
-    out.add(prop::kBackgroundColor, colorForm(color));
+    ValueText text;
+    appendColor(text, color);
+    out.add(prop::kBackgroundColor, text.view());
   }
 }
 

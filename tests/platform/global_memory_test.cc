@@ -122,22 +122,24 @@ TEST(GlobalMemory, LargeBlockRegrowthIsZeroFilledEvenInPlace) {
 // A freed large block's memory may serve the next large block: whichever
 // way that block is made (allocated large, or grown from a small one), it
 // must come zero-filled, not with the bytes of the block before.
+void fillAndFree(HGLOBAL h, size_t size) {
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0xCD, size);
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+size_t firstNonZero(HGLOBAL h, size_t size) {
+  auto* p = static_cast<const unsigned char*>(GlobalLock(h));
+  size_t i = 0;
+  while (i < size && p[i] == 0) ++i;
+  GlobalUnlock(h);
+  return i;
+}
+
 TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
   constexpr size_t kBig = size_t{3} << 20;
-  auto fillAndFree = [](HGLOBAL h, size_t size) {
-    auto* p = static_cast<unsigned char*>(GlobalLock(h));
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 0xCD, size);
-    GlobalUnlock(h);
-    EXPECT_EQ(GlobalFree(h), nullptr);
-  };
-  auto firstNonZero = [](HGLOBAL h, size_t size) {
-    auto* p = static_cast<const unsigned char*>(GlobalLock(h));
-    size_t i = 0;
-    while (i < size && p[i] == 0) ++i;
-    GlobalUnlock(h);
-    return i;
-  };
   fillAndFree(GlobalAlloc(kMoveableZeroInit, kBig), kBig);
   HGLOBAL allocated = GlobalAlloc(kMoveableZeroInit, kBig / 2);
   ASSERT_NE(allocated, nullptr);
@@ -151,6 +153,26 @@ TEST(GlobalMemory, LargeBlockAfterAFreedOneIsZeroFilled) {
   ASSERT_EQ(GlobalReAlloc(grown, kBig, kMoveableZeroInit), grown);
   EXPECT_EQ(firstNonZero(grown, kBig), kBig);
   GlobalFree(grown);
+}
+
+// An export call frees two large blocks, the document and the result, and
+// the next call allocates both again: each new block, whichever freed
+// mapping it gets, and whatever it grows to, reads zero.
+TEST(GlobalMemory, LargeBlocksAfterTwoFreedOnesAreZeroFilled) {
+  constexpr size_t kDocument = size_t{5} << 20, kResult = size_t{3} << 20;
+  for (int call = 0; call < 3; ++call) {
+    HGLOBAL document = GlobalAlloc(kMoveableZeroInit, kDocument);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(firstNonZero(document, kDocument), kDocument) << call;
+    HGLOBAL result = GlobalAlloc(kMoveableZeroInit, 1);
+    ASSERT_NE(result, nullptr);
+    for (size_t size = 64 << 10; size <= kResult; size += size / 2) {
+      ASSERT_EQ(GlobalReAlloc(result, size, kMoveableZeroInit), result);
+      ASSERT_EQ(firstNonZero(result, size), size) << call << " " << size;
+    }
+    fillAndFree(result, GlobalSize(result));
+    fillAndFree(document, kDocument);
+  }
 }
 
 // Growth clears lazily, only the bytes that may still be old: those of a
@@ -213,6 +235,38 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.label; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+// As an export's output grows: batch after batch, each written behind the
+// last.  A mapped block takes more room than it is asked for, so most of
+// these grow into room it already has; every batch must stay, and every
+// byte behind the written ones must still be zero.
+TEST(GlobalMemory, BlockGrownInBatchesKeepsEveryBatchAndZeroBehind) {
+  constexpr size_t kBatch = 6001;
+  constexpr size_t kBatches = 400;  // well past the mapping threshold
+  HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 1);
+  ASSERT_NE(h, nullptr);
+  size_t size = 0;
+  for (size_t batch = 0; batch < kBatches; ++batch) {
+    ASSERT_EQ(GlobalReAlloc(h, size + kBatch + 1, kMoveableZeroInit), h) << batch;
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p[size], 0) << batch;
+    ASSERT_EQ(p[size + kBatch], 0) << batch;
+    std::memset(p + size, static_cast<int>(1 + batch % 250), kBatch);
+    GlobalUnlock(h);
+    size += kBatch;
+  }
+  ASSERT_EQ(GlobalSize(h), size + 1);
+  const auto* p = static_cast<const unsigned char*>(GlobalLock(h));
+  size_t firstWrong = size;
+  for (size_t i = 0; i < size && firstWrong == size; ++i) {
+    if (p[i] != 1 + i / kBatch % 250) firstWrong = i;
+  }
+  EXPECT_EQ(firstWrong, size);
+  EXPECT_EQ(p[size], 0);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
 
 TEST(GlobalMemory, LockedMoveableBlockGrowsOnlyWhenMoveIsAllowed) {
   HGLOBAL h = GlobalAlloc(kMoveableZeroInit, 4);
@@ -333,6 +387,16 @@ TEST(GlobalMemoryDeathTest, AccessPastTheSizeOfALargeBlockIsReported) {
         GlobalReAlloc(h, size_t{2} << 20, kMoveableZeroInit);  // keeps spare capacity
         auto* p = static_cast<volatile unsigned char*>(GlobalLock(h));
         p[size_t{2} << 20] = 1;
+      },
+      "use-after-poison|heap-buffer-overflow");
+}
+TEST(GlobalMemoryDeathTest, AccessPastTheSizeOfAGrownBlockIsReported) {
+  EXPECT_DEATH(
+      {
+        HGLOBAL h = GlobalAlloc(kMoveableZeroInit, size_t{1} << 20);
+        GlobalReAlloc(h, (size_t{1} << 20) + 4096, kMoveableZeroInit);  // takes more room
+        auto* p = static_cast<volatile unsigned char*>(GlobalLock(h));
+        p[(size_t{1} << 20) + 4096] = 1;
       },
       "use-after-poison|heap-buffer-overflow");
 }

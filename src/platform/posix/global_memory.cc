@@ -12,15 +12,18 @@
 // moveable block (over kAlwaysMoveBytes) lives in an anonymous mapping of
 // its own that grows with mremap: the kernel moves page tables instead of
 // the bytes, and fresh pages come zeroed, so a block grown batch by batch
-// costs no copy per batch.  Under AddressSanitizer the bytes of a mapping
+// costs no copy per batch; the mapping at least doubles when it grows, so
+// such a block is remapped only now and then, not for every batch.  Under AddressSanitizer the bytes of a mapping
 // past the block's size are poisoned, so an access past the requested size
 // is still reported.
 //
-// The mapping of the last large block freed is kept (up to kMostSpareBytes)
-// for the next large block: a host that imports again and again then writes
-// warm pages, where a fresh mapping would fault in every page anew, which
-// costs several times the clearing.  While kept it is poisoned under
-// AddressSanitizer, so a pointer kept past GlobalFree is still reported.
+// The mappings of the last kSpareMappings large blocks freed are kept (each
+// up to kMostSpareBytes) for the next large blocks: a host that imports or
+// exports again and again (freeing its document block and the call's
+// result each time) then writes warm pages, where a fresh mapping would
+// fault in every page anew, which costs several times the clearing.  While
+// kept they are poisoned under AddressSanitizer, so a pointer kept past
+// GlobalFree is still reported.
 //
 // A mapping is cleared lazily.  Each mapped block knows how far old bytes
 // may reach past its size (the bytes of the block that had the mapping
@@ -31,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -181,13 +185,22 @@ struct Block {
 // A freed mapping larger than this is unmapped rather than kept.
 constexpr size_t kMostSpareBytes = size_t{64} << 20;
 
+// Two: an export call's document block and its result.
+constexpr size_t kSpareMappings = 2;
+
+// A freed mapping kept for a later block; its bytes from dirty on are zero.
+struct SpareMapping {
+  Storage storage;
+  size_t dirty = 0;
+  uint64_t freedAt = 0;  // when it was kept: the one kept longest goes first
+};
+
 struct Registry {
   std::mutex mutex;
   std::unordered_map<uintptr_t, Block> blocks;
   uintptr_t nextHandle = kHandleBase;
-  // The kept mapping; its bytes from spareDirty on are zero.
-  Storage spare;
-  size_t spareDirty = 0;
+  std::array<SpareMapping, kSpareMappings> spares;
+  uint64_t freeCount = 0;
 };
 
 Registry& registry() {
@@ -210,16 +223,35 @@ void clearOld(unsigned char* data, size_t dirtyEnd, size_t from, size_t to) {
   if (from < to) std::memset(data + from, 0, to - from);
 }
 
-// A mapping of at least bytes: the kept one when there is one, else a fresh
+// The kept mapping a block of bytes takes: the smallest that holds them,
+// else the largest, which then grows; null when none is kept.
+SpareMapping* bestSpare(Registry& r, size_t bytes) {
+  SpareMapping* best = nullptr;
+  for (SpareMapping& spare : r.spares) {
+    if (!spare.storage) continue;
+    if (best == nullptr) {
+      best = &spare;
+      continue;
+    }
+    const size_t capacity = spare.storage.capacity();
+    const size_t bestCapacity = best->storage.capacity();
+    const bool fits = bytes <= capacity;
+    const bool bestFits = bytes <= bestCapacity;
+    if (fits != bestFits ? fits : (fits ? capacity < bestCapacity : capacity > bestCapacity))
+      best = &spare;
+  }
+  return best;
+}
+
+// A mapping of at least bytes: a kept one when there is one, else a fresh
 // one.  Its bytes from dirtyEnd on are zero; the caller clears what it
 // needs below that.  Call with r's lock held.
 Storage takeMapping(Registry& r, size_t bytes, size_t& dirtyEnd) {
   dirtyEnd = 0;
-  if (r.spare) {
-    Storage kept = std::move(r.spare);
+  if (SpareMapping* spare = bestSpare(r, bytes)) {
+    Storage kept = std::move(spare->storage);
     unpoisonAll(kept.data(), kept.capacity());
-    const size_t dirty = r.spareDirty;
-    r.spareDirty = 0;
+    const size_t dirty = std::exchange(spare->dirty, 0);
     if (bytes <= kept.capacity() || kept.growMapping(bytes)) {
       dirtyEnd = dirty;
       return kept;
@@ -228,12 +260,34 @@ Storage takeMapping(Registry& r, size_t bytes, size_t& dirtyEnd) {
   return Storage::mapping(bytes);
 }
 
+// Where a freed mapping is kept: an empty place, else that of the mapping
+// kept longest, which goes instead.
+SpareMapping& placeForSpare(Registry& r) {
+  SpareMapping* place = &r.spares.front();
+  for (SpareMapping& spare : r.spares) {
+    if (!spare.storage) return spare;
+    if (spare.freedAt < place->freedAt) place = &spare;
+  }
+  return *place;
+}
+
 // Shrinks a block where it stands.  A mapping's bytes past the new size are
 // left as they are and cleared when the block grows over them again.
 void shrinkInPlace(Block& block, size_t bytes) {
   if (block.data.mapped() && block.size > block.dirtyEnd) block.dirtyEnd = block.size;
   block.size = bytes;
   poisonSpare(block.data.data(), block.size, block.data.capacity());
+}
+
+// The mapping a growing block of capacity bytes gets to hold bytes: at
+// least twice the old one.  A block grown batch by batch (an export's
+// output) is then remapped a logarithmic number of times instead of once
+// per batch, and each remap may move the page tables of the whole block.
+// The pages beyond the size are not touched, so they cost address space
+// only, and they are zero, as growth needs them.
+size_t grownCapacity(size_t capacity, size_t bytes) {
+  const size_t doubled = capacity > kMaxBlockBytes / 2 ? kMaxBlockBytes : 2 * capacity;
+  return std::max(bytes, doubled);
 }
 
 // Resizes a mapped block; false when the mapping cannot grow.
@@ -245,7 +299,9 @@ bool resizeMapping(Block& block, size_t bytes) {
   unpoisonAll(block.data.data(), block.data.capacity());
   // mremap's new pages are zero, and the old bytes all lie in the pages
   // the mapping had.
-  const bool fits = bytes <= block.data.capacity() || block.data.growMapping(bytes);
+  const bool fits = bytes <= block.data.capacity() ||
+                    block.data.growMapping(grownCapacity(block.data.capacity(), bytes)) ||
+                    block.data.growMapping(bytes);
   if (fits) {
     clearOld(block.data.data(), block.dirtyEnd, block.size, bytes);
     block.size = bytes;
@@ -417,10 +473,12 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   const size_t dirtyEnd = it->second.dirtyEnd;
   r.blocks.erase(it);
   if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
-    // Kept for the next large block; the mapping kept so far goes instead.
-    std::swap(storage, r.spare);
-    r.spareDirty = std::max(size, dirtyEnd);
-    poisonSpare(r.spare.data(), 0, r.spare.capacity());
+    // Kept for a later large block; the mapping it replaces goes instead.
+    SpareMapping& place = placeForSpare(r);
+    std::swap(storage, place.storage);
+    place.dirty = std::max(size, dirtyEnd);
+    place.freedAt = ++r.freeCount;
+    poisonSpare(place.storage.data(), 0, place.storage.capacity());
   }
   unpoisonAll(storage.data(), storage.capacity());
   lock.unlock();
