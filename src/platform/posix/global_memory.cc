@@ -17,13 +17,13 @@
 // past the block's size are poisoned, so an access past the requested size
 // is still reported.
 //
-// The mappings of the last kSpareMappings large blocks freed are kept (each
-// up to kMostSpareBytes) for the next large blocks: a host that imports or
-// exports again and again (freeing its document block and the call's
-// result each time) then writes warm pages, where a fresh mapping would
-// fault in every page anew, which costs several times the clearing.  While
-// kept they are poisoned under AddressSanitizer, so a pointer kept past
-// GlobalFree is still reported.
+// The mappings of the last kSpareMappings large blocks freed are kept
+// (together up to kMostSpareBytes) for the next large blocks: a host that
+// imports or exports again and again (freeing its document block and the
+// call's result each time) then writes warm pages, where a fresh mapping
+// would fault in every page anew, which costs several times the clearing.
+// While kept they are poisoned under AddressSanitizer, so a pointer kept
+// past GlobalFree is still reported.
 //
 // A mapping is cleared lazily.  Each mapped block knows how far old bytes
 // may reach past its size (the bytes of the block that had the mapping
@@ -472,6 +472,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   const size_t size = it->second.size;
   const size_t dirtyEnd = it->second.dirtyEnd;
   r.blocks.erase(it);
+  Storage crowdedOut;
   if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
     // Kept for a later large block; the mapping it replaces goes instead.
     SpareMapping& place = placeForSpare(r);
@@ -479,6 +480,16 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
     place.dirty = std::max(size, dirtyEnd);
     place.freedAt = ++r.freeCount;
     poisonSpare(place.storage.data(), 0, place.storage.capacity());
+    // The kept mappings together hold no more than one may, so that keeping
+    // several does not raise what an idle process holds.
+    for (SpareMapping& other : r.spares) {
+      if (&other == &place || !other.storage) continue;
+      if (other.storage.capacity() + place.storage.capacity() > kMostSpareBytes) {
+        crowdedOut = std::move(other.storage);
+        other.dirty = 0;
+        unpoisonAll(crowdedOut.data(), crowdedOut.capacity());
+      }
+    }
   }
   unpoisonAll(storage.data(), storage.capacity());
   lock.unlock();
