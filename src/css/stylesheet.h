@@ -20,11 +20,11 @@
 //
 // The index takes the selectors of added rules in batches: addRule() notes
 // each selector's text and hash, and the first query after it (or, when
-// the sheet is to be queried, the rule that fills a batch) files them all, fetching each name's slot a few
-// names ahead, so that filing a large sheet does not wait on a cache miss
-// per selector.  Every query, const or
-// not, may therefore write the index: a style sheet is used by one thread
-// at a time.
+// the sheet is to be queried, the rule that fills a batch) files them all,
+// fetching each name's slot a few names ahead, so that filing a large sheet
+// does not wait on a cache miss per selector.  Every query, const or not,
+// may therefore write the index: a style sheet is used by one thread at a
+// time.
 #ifndef CSSFILTER_CSS_STYLESHEET_H_
 #define CSSFILTER_CSS_STYLESHEET_H_
 

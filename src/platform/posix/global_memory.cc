@@ -13,9 +13,9 @@
 // its own that grows with mremap: the kernel moves page tables instead of
 // the bytes, and fresh pages come zeroed, so a block grown batch by batch
 // costs no copy per batch; the mapping at least doubles when it grows, so
-// such a block is remapped only now and then, not for every batch.  Under AddressSanitizer the bytes of a mapping
-// past the block's size are poisoned, so an access past the requested size
-// is still reported.
+// such a block is remapped only now and then, not for every batch.  Under
+// AddressSanitizer the bytes of a mapping past the block's size are
+// poisoned, so an access past the requested size is still reported.
 //
 // The mappings of the last kSpareMappings large blocks freed are kept
 // (together up to kMostSpareBytes) for the next large blocks: a host that
