@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "css/byte_gather.h"
+#include "css/prefetch.h"
 
 namespace cssfilter::css {
 
@@ -57,7 +58,7 @@ class RuleIndex {
   // its probe, so that an add() a few names later finds it in the cache.
   // Only a hint; the slot table must not grow in between for it to help.
   void prefetch(uint32_t hash) const {
-    if (!slots_.empty()) prefetchSlot(&slots_[hash & maskOf(slots_.size())]);
+    if (!slots_.empty()) prefetchForRead(&slots_[hash & maskOf(slots_.size())]);
   }
 
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -123,13 +124,6 @@ class RuleIndex {
     uint32_t next;  // the link of the next rule; the last leads to the first
   };
 
-  static void prefetchSlot(const void* slot) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(slot);
-#else
-    (void)slot;
-#endif
-  }
   // The slot position for name: where it is, or the free slot where it
   // would go.  Needs at least one slot.  Inline: it is most of the work of
   // filing a selector.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "css/parser.h"
+#include "css/prefetch.h"
 #include "filter/status.h"
 #include "import/ansi_text.h"
 #include "import/converters.h"
@@ -31,23 +32,16 @@ constexpr size_t kRuleFetchedAhead = 8;
 constexpr size_t kPartsFetchedAhead = 4;
 constexpr size_t kSelectorsFetched = 4;
 
-inline void prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
-
 void prefetchRulesAhead(const std::pmr::vector<css::Owned<css::Rule>>& rules, size_t at) {
-  if (at + kRuleFetchedAhead < rules.size()) prefetch(rules[at + kRuleFetchedAhead].get());
+  if (at + kRuleFetchedAhead < rules.size())
+    css::prefetchForRead(rules[at + kRuleFetchedAhead].get());
   if (at + kPartsFetchedAhead < rules.size()) {
     const css::Rule& rule = *rules[at + kPartsFetchedAhead];
     // The first few of a list: the others come far later.
     const auto selectors = rule.selectors();
     for (size_t s = 0; s < std::min(selectors.size(), kSelectorsFetched); ++s)
-      prefetch(selectors[s].get());
-    prefetch(rule.declarations().firstChunk());
+      css::prefetchForRead(selectors[s].get());
+    css::prefetchForRead(rule.declarations().firstChunk());
   }
 }
 
