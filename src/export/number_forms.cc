@@ -23,12 +23,6 @@ void appendDecimal(ValueText& out, double value) {
   out << std::string_view(text, static_cast<size_t>(result.ptr - text));
 }
 
-std::string decimalForm(double value) {
-  ValueText text;
-  appendDecimal(text, value);
-  return std::string(text.view());
-}
-
 void appendPoints(ValueText& out, int32_t twips) {
   // A twentieth of a whole number has at most two decimals, hundredths
   // that are multiples of five; below 10000 points that is at most six
@@ -53,12 +47,6 @@ void appendPoints(ValueText& out, int32_t twips) {
     if (hundredths % 10 != 0) *at++ = static_cast<char>('0' + hundredths % 10);
   }
   out.commit(at);
-}
-
-std::string pointsForm(int32_t twips) {
-  ValueText text;
-  appendPoints(text, twips);
-  return std::string(text.view());
 }
 
 void appendInteger(ValueText& out, int32_t value) {

@@ -1,14 +1,12 @@
 // The text forms in which exported CSS writes numbers and colours.
 //
 // All forms are independent of the process locale: "." is always the
-// decimal point, whatever locale the host has set.  The append forms add
-// the text behind a value being put together; the string forms give it on
-// its own.
+// decimal point, whatever locale the host has set.  Each form is added
+// behind a value being put together.
 #ifndef CSSFILTER_EXPORT_NUMBER_FORMS_H_
 #define CSSFILTER_EXPORT_NUMBER_FORMS_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "export/value_text.h"
@@ -18,12 +16,10 @@ namespace cssfilter::exporter {
 // printf's %g with six significant digits: the shortest form, no trailing
 // zeros or point, a leading "-" for negative numbers (12, 0.05, -4.5).
 void appendDecimal(ValueText& out, double value);
-std::string decimalForm(double value);
 
 // A twips length in points: the decimal form of twips / 20, without the
 // unit.
 void appendPoints(ValueText& out, int32_t twips);
-std::string pointsForm(int32_t twips);
 
 // Plain decimal digits with a leading "-" for negative numbers.
 void appendInteger(ValueText& out, int32_t value);

@@ -5,11 +5,24 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "export/number_forms.h"
 
 namespace cssfilter::exporter {
 namespace {
+
+// The forms on their own, as strings to compare.
+std::string decimalForm(double value) {
+  ValueText text;
+  appendDecimal(text, value);
+  return std::string(text.view());
+}
+std::string pointsForm(int32_t twips) {
+  ValueText text;
+  appendPoints(text, twips);
+  return std::string(text.view());
+}
 
 TEST(PointsForm, AgreesWithTheGeneralFormAroundEveryBoundary) {
   // Every twips value to a little beyond where the digit form stops.
