@@ -39,8 +39,13 @@ constexpr std::string_view trimStart(std::string_view text) {
   return text.substr(i);
 }
 
+// The bytes are compared directly rather than through a string_view
+// comparison: with a literal prefix that is a compare of a known length,
+// which the compiler turns into a load or two, whatever it decides about
+// inlining the general comparison.
 constexpr bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+  return text.size() >= prefix.size() &&
+         std::char_traits<char>::compare(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // Equality of text, lower-cased, with a lower-case word; no copy.

@@ -14,19 +14,6 @@ std::string_view stripEnclosingQuotes(std::string_view text) {
   return text.substr(1, text.size() - 2);
 }
 
-bool WordReader::next(std::string_view& word) {
-  // The text is read with one space appended: position text_.size() is that
-  // space, and past it there is nothing.
-  const size_t end = text_.size() + 1;
-  if (position_ >= end) return false;
-  size_t space = text_.find(' ', position_);
-  if (space == std::string_view::npos) space = text_.size();
-  word = text_.substr(position_, space - position_);
-  position_ = space + 1;
-  while (position_ < end && isAsciiSpace(at(position_))) ++position_;
-  return true;
-}
-
 std::vector<std::string_view> splitWords(std::string_view value) {
   std::vector<std::string_view> words;
   WordReader reader(stripEnclosingQuotes(value));

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "values/ascii.h"
+
 namespace cssfilter::values {
 
 // A double quote or an apostrophe at each end (not necessarily the same)
@@ -24,8 +26,21 @@ class WordReader {
  public:
   explicit WordReader(std::string_view text) : text_(text) {}
 
-  // Stores the next word and gives true, or gives false at the end.
-  bool next(std::string_view& word);
+  // Stores the next word and gives true, or gives false at the end.  In
+  // the header: every shorthand's loop runs it once a word, and the loop
+  // keeps the reader in registers only where the call is inlined.
+  bool next(std::string_view& word) {
+    // The text is read with one space appended: position text_.size() is
+    // that space, and past it there is nothing.
+    const size_t end = text_.size() + 1;
+    if (position_ >= end) return false;
+    size_t space = text_.find(' ', position_);
+    if (space == std::string_view::npos) space = text_.size();
+    word = text_.substr(position_, space - position_);
+    position_ = space + 1;
+    while (position_ < end && isAsciiSpace(at(position_))) ++position_;
+    return true;
+  }
 
  private:
   char at(size_t i) const { return i < text_.size() ? text_[i] : ' '; }
