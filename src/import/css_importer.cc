@@ -54,7 +54,13 @@ CssImporter::~CssImporter() = default;
 
 void CssImporter::run() {
   prepareText();
-  writer_.emplace();
+  // The staging buffer is small change beside a text longer than it, and
+  // copies staged whole are the quicker; beside a short text it could
+  // outweigh everything else the import keeps, so copies are staged by
+  // reference.
+  writer_.emplace(cssText_.size() < RecordBlockWriter::kInitialStagingCapacity
+                      ? RecordBlockWriter::CopyStaging::kByReference
+                      : RecordBlockWriter::CopyStaging::kWhole);
   sheet_ = std::make_unique<css::Stylesheet>();
   if (css::parseStyleSheet(cssText_, *sheet_) != 0) raiseStatus(Status::kRefused);
   if (sheet_->isEmpty()) raiseStatus(Status::kRefused);

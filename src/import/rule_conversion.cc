@@ -2,6 +2,7 @@
 // display kind and style type, and the order in which the other converters
 // fill it.
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "css/property_registry.h"
@@ -140,26 +141,30 @@ void RuleConversion::convertSelector(const css::Selector& selector, uint32_t num
     rules = rulesOf(sheet_, number);
   }
   const bool copied = rules.declare && sharedRecord_.holds(rules.only);
-  const uint8_t* const fixedPart = copied ? sharedRecord_.fixedPart() : nullptr;
 
   if (number != css::Stylesheet::kNoName && names_.comparesNumbers() &&
       (textIsAscii_ || isAscii(name))) {
     // The common case, decided as below without the name's bytes: an
     // ASCII text converts, its number tells it from the others, and its
     // record name is widened straight into the record.
-    if (2 * (name.size() + 1) > kMostNameBytes || !names_.claimNumbered(number)) return;
-    uint8_t* const room = writer_.beginRecordForName(2 * (name.size() + 1), fixedPart);
+    const size_t bytes = 2 * (name.size() + 1);
+    if (bytes > kMostNameBytes || !names_.claimNumbered(number)) return;
+    uint8_t* const room = copied ? writer_.addCopyOfKept(bytes) : writer_.beginRecordForName(bytes);
     widenAsciiInto(name, reinterpret_cast<char*>(room));
   } else {
     bool ascii = false;
     if (!ansiToUtf16LeBytes(name, nameBytes_, ascii)) return;
     if (nameBytes_.size() > kMostNameBytes) return;
     if (!names_.claim(number, nameBytes_, ascii)) return;
-    writer_.beginRecord(nameBytes_, fixedPart);
+    if (copied) {
+      std::memcpy(writer_.addCopyOfKept(nameBytes_.size()), nameBytes_.data(), nameBytes_.size());
+    } else {
+      writer_.beginRecord(nameBytes_);
+    }
   }
-  if (copied) {
-    sharedRecord_.appendEntries(writer_);
-  } else if (rules.declare || number == css::Stylesheet::kNoName) {
+  // A copy is complete as added.
+  if (copied) return;
+  if (rules.declare || number == css::Stylesheet::kNoName) {
     StyleConversion conv(writer_, sheet_, name, number, sharedSides_);
     convertStyle(conv);
     if (rules.only != SharedRuleRecord::kNoRule &&

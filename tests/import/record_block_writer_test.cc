@@ -3,7 +3,10 @@
 // every batch boundary must have left no trace.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,143 @@ TEST_F(WriterTest, EmptyWriterGivesTheBareHeader) {
   RecordBlockWriter writer;
   EXPECT_EQ(takeBlock(writer.release()), (Bytes{12, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0}));
 }
+
+// Records kept and repeated under other names must leave the block, the
+// batches and every call for them as the same records written out in full.
+struct CopyStep {
+  enum Kind { kWhole, kKept, kCopy } kind;
+  size_t payload;  // kWhole and kKept: the attribute bytes; a copy has the kept record's
+};
+
+struct CopyCase {
+  const char* label;
+  std::vector<CopyStep> steps;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.label; }
+
+struct Written {
+  Bytes block;
+  std::string calls;
+  size_t stagingCapacity = 0;
+};
+
+// Writes the steps; with copies, every kCopy is an addCopyOfKept(), and
+// without, the kept record's steps again under the copy's name.  Each
+// record's name grows with its position, so that copies differ in length
+// from what they copy.
+Written writeSteps(const std::vector<CopyStep>& steps, bool copies,
+                   RecordBlockWriter::CopyStaging staging) {
+  cssfilter_platform_test_reset();
+  cssfilter_platform_test_record_start();
+  Written out;
+  {
+    RecordBlockWriter writer(staging);
+    size_t keptPayload = 0;
+    uint8_t keptMark = 0;
+    const auto whole = [&](const std::string& name, size_t payload, uint8_t mark) {
+      writer.beginRecord(name);
+      writer.fixedPart().putU32(100, 0x01010101u * mark);
+      const Bytes bytes(payload, mark);
+      writer.appendToRecord(bytes.data(), bytes.size());
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const std::string name = nameBytes("r" + std::string(i % 40, 'n') + std::to_string(i));
+      const auto mark = static_cast<uint8_t>(i + 1);
+      switch (steps[i].kind) {
+        case CopyStep::kWhole:
+          whole(name, steps[i].payload, mark);
+          writer.finishRecord();
+          break;
+        case CopyStep::kKept:
+          whole(name, steps[i].payload, mark);
+          writer.keepOpenRecord();
+          writer.finishRecord();
+          keptPayload = steps[i].payload;
+          keptMark = mark;
+          break;
+        case CopyStep::kCopy:
+          if (copies) {
+            std::memcpy(writer.addCopyOfKept(name.size()), name.data(), name.size());
+          } else {
+            whole(name, keptPayload, keptMark);
+            writer.finishRecord();
+          }
+          break;
+      }
+    }
+    out.stagingCapacity = writer.stagingCapacity();
+    out.block = takeBlock(writer.release());
+  }
+  cssfilter_platform_test_record_stop();
+  out.calls.assign(cssfilter_platform_test_record(nullptr, 0), '\0');
+  cssfilter_platform_test_record(out.calls.data(), out.calls.size() + 1);
+  return out;
+}
+
+std::vector<CopyStep> group(size_t keptPayload, size_t copies) {
+  std::vector<CopyStep> steps{{CopyStep::kKept, keptPayload}};
+  steps.insert(steps.end(), copies, CopyStep{CopyStep::kCopy, 0});
+  return steps;
+}
+
+std::vector<CopyStep> joined(std::initializer_list<std::vector<CopyStep>> parts) {
+  std::vector<CopyStep> steps;
+  for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
+// Groups of every size, some with a record of their own between them, so
+// that batches end before, inside and after groups and a record is kept
+// while copies of the one before are still staged.
+std::vector<CopyStep> mixedGroups() {
+  std::vector<CopyStep> steps;
+  for (size_t i = 0; i < 300; ++i) {
+    const auto more = group((i * 7919) % 900, (i * 31) % 7);
+    steps.insert(steps.end(), more.begin(), more.end());
+    if (i % 3 == 0) steps.push_back({CopyStep::kWhole, (i * 104729) % 2000});
+  }
+  return steps;
+}
+
+class WriterCopies : public WriterTest,
+                     public ::testing::WithParamInterface<
+                         std::tuple<CopyCase, RecordBlockWriter::CopyStaging>> {};
+
+TEST_P(WriterCopies, AreTheRecordsWrittenInFull) {
+  const auto& [c, staging] = GetParam();
+  const Written copied = writeSteps(c.steps, true, staging);
+  const Written whole = writeSteps(c.steps, false, staging);
+  EXPECT_EQ(copied.block, whole.block);
+  EXPECT_EQ(copied.calls, whole.calls);
+  EXPECT_EQ(copied.stagingCapacity, whole.stagingCapacity);
+  EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, WriterCopies,
+    ::testing::Combine(
+        ::testing::Values(
+            CopyCase{"WithinOneBatch", group(300, 20)},
+            CopyCase{"KeptRecordOutlivesItsBatch", group(500, 1000)},
+            CopyCase{"NoAttributes", group(0, 600)},
+            CopyCase{"MixedGroups", mixedGroups()},
+            // The kept record fills a batch of its own, and its copies need
+            // the buffer grown again for their longer names.
+            CopyCase{"LargerThanTheBuffer", joined({{{CopyStep::kWhole, 100}}, group(70000, 3)})},
+            CopyCase{"FirstCopyEndsABatch",
+                     joined({{{CopyStep::kWhole, 63000}}, group(200, 1), group(200, 5)})},
+            // The batch ends with the buffer's free end shorter than the
+            // copy staged in it, which then goes to the block on its own.
+            CopyCase{"LittleRoomLeft", joined({{{CopyStep::kWhole, 62745}}, group(200, 1),
+                                               {{CopyStep::kWhole, 100}}})}),
+        ::testing::Values(RecordBlockWriter::CopyStaging::kWhole,
+                          RecordBlockWriter::CopyStaging::kByReference)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) == RecordBlockWriter::CopyStaging::kWhole ? "Whole"
+                                                                                : "ByReference");
+    });
 
 struct FailureCase {
   const char* label;
