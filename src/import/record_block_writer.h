@@ -13,12 +13,12 @@
 // length, which is the byte count of the record by then.
 //
 // A record that repeats a kept one but for its name (the names of one
-// selector list) is staged as its name and a reference to the kept record,
-// and is written out whole only when its batch goes to the block.  The
-// batches are cut by the records' full sizes all the same, so the block,
-// its growth and every call for it are what full copies would give, while
-// the staging buffer holds a few bytes per such record instead of
-// hundreds.
+// selector list) is copied from it.  Staged by reference (see CopyStaging),
+// the copy is its name and a reference to the kept record, and is written
+// out whole only when its batch goes to the block.  The batches are cut by
+// the records' full sizes all the same, so the block, its growth and every
+// call for it are what full copies would give, while the staging buffer
+// holds a few bytes per such record instead of hundreds.
 //
 // Use: for each style, beginRecord(); fill fixedPart() and
 // appendToRecord() (or appendRoom()) the attributes; finishRecord().  A
