@@ -69,7 +69,16 @@ void copyFixedPart(uint8_t* to, const uint8_t* from) {
               kCopyTail);
 }
 
-
+// Fills a copy of a kept record at record, length bytes: the kept fixed
+// part with the copy's two lengths, and the kept entries behind the copy's
+// name, which the caller writes.
+void fillCopy(uint8_t* record, size_t length, size_t nameBytes, const uint8_t* fixedPart,
+              const uint8_t* entries, size_t entryBytes) {
+  copyFixedPart(record, fixedPart);
+  format::encodeU32(record + rec::kRecordLength, static_cast<uint32_t>(length));
+  format::encodeU16(record + rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
+  if (entryBytes != 0) std::memcpy(record + rec::kName + nameBytes, entries, entryBytes);
+}
 
 // One staging buffer of the initial capacity, kept between imports: taken
 // from the heap and given back on every call, its pages go back to the
@@ -177,13 +186,8 @@ uint8_t* RecordBlockWriter::copyKeptWhole(size_t nameBytes, size_t length) {
   const format::ByteReader kept =
       keptAt_ == kKeptApart ? format::ByteReader(kept_.data(), kept_.size())
                             : format::ByteReader(staging_.get() + keptAt_, recordStart_ - keptAt_);
-  copyFixedPart(record, kept.bytes(0, rec::kFixedPartSize));
-  format::encodeU32(record + rec::kRecordLength, static_cast<uint32_t>(length));
-  format::encodeU16(record + rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
-  if (keptEntryBytes_ != 0) {
-    std::memcpy(record + rec::kName + nameBytes,
-                kept.bytes(rec::kName + keptNameBytes_, keptEntryBytes_), keptEntryBytes_);
-  }
+  fillCopy(record, length, nameBytes, kept.bytes(0, rec::kFixedPartSize),
+           kept.bytes(rec::kName + keptNameBytes_, keptEntryBytes_), keptEntryBytes_);
   recordStart_ = staged_;
   recordBytes_ = 0;
   return record + rec::kName;
@@ -276,11 +280,8 @@ size_t RecordBlockWriter::writeOutStaged(size_t end, format::ByteWriter out) {
       record = expanded + filled;
       filled += length;
     }
-    copyFixedPart(record, source.fixedPart);
-    format::encodeU32(record + rec::kRecordLength, static_cast<uint32_t>(length));
-    format::encodeU16(record + rec::kNameByteLength, static_cast<uint16_t>(nameBytes));
+    fillCopy(record, length, nameBytes, source.fixedPart, source.entries, entries);
     std::memcpy(record + rec::kName, name, nameBytes);
-    if (entries != 0) std::memcpy(record + rec::kName + nameBytes, source.entries, entries);
     from += kCopyName + nameBytes;
   }
   writeWhole(end);
@@ -319,9 +320,10 @@ void RecordBlockWriter::flushStaging(bool all) {
   }
   totalSize_ += static_cast<uint32_t>(m);
 
-  // The kept record outlives its batch: copies of it may follow.
-  if (keptAt_ != kNothingKept && keptAt_ != kKeptApart) {
-    if (keptAt_ < recordStart_ || all) {
+  // The kept record outlives its batch: copies of it may follow, unless
+  // this was the last flush.
+  if (!all && keptAt_ != kNothingKept && keptAt_ != kKeptApart) {
+    if (keptAt_ < recordStart_) {
       const format::ByteReader staged(staging_.get() + keptAt_, staged_ - keptAt_);
       const size_t length = staged.u32(rec::kRecordLength);
       const uint8_t* const kept = staged.bytes(0, length);
