@@ -137,7 +137,7 @@ void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
 }
 
 uint8_t* RecordBlockWriter::beginRecordForName(size_t nameBytes) {
-  if (nameBytes > std::numeric_limits<uint16_t>::max()) raiseStatus(Status::kRefused);
+  if (nameBytes > kMostNameBytes) raiseStatus(Status::kRefused);
   ++recordCount_;
   recordStart_ = staged_;
   recordBytes_ = 0;
@@ -162,7 +162,7 @@ void RecordBlockWriter::keepOpenRecord() {
 }
 
 uint8_t* RecordBlockWriter::addCopyOfKeptSlowly(size_t nameBytes) {
-  if (nameBytes > kMostCopyNameBytes) raiseStatus(Status::kRefused);
+  if (nameBytes > kMostNameBytes) raiseStatus(Status::kRefused);
   // An offset in staging fits its u32 below the two values it may not
   // take: a buffer of 4 GiB would hold a block larger than its header can
   // tell.

@@ -91,7 +91,7 @@ class RecordBlockWriter {
     // Within the batch, the copy is staged at once; anything else (a flush,
     // a name too long, no record kept) takes the slow path.
     const bool keptNamed = keptAt_ < kCopyFromNowhere || keptAt_ == kKeptApart;
-    if (used_ + length > capacity_ || nameBytes > kMostCopyNameBytes || !keptNamed)
+    if (used_ + length > capacity_ || nameBytes > kMostNameBytes || !keptNamed)
       return addCopyOfKeptSlowly(nameBytes);
     if (copyStaging_ == CopyStaging::kWhole) return copyKeptWhole(nameBytes, length);
     return stageCopy(nameBytes, length);
@@ -188,6 +188,7 @@ class RecordBlockWriter {
   size_t recordStart_ = 0;   // offset of the open record in staging_
   size_t recordBytes_ = 0;   // bytes of the open record written so far
   CopyStaging copyStaging_;
+  static constexpr size_t kMostNameBytes = UINT16_MAX;  // a u16 in the fixed part
 
   // A copy of the kept record, as staged: its length as it will stand in
   // the block, where the kept record lies (an offset in staging, or
@@ -200,7 +201,6 @@ class RecordBlockWriter {
   static constexpr size_t kCopyName = 10;
   static constexpr uint32_t kCopyFromApart = UINT32_MAX;
   static constexpr uint32_t kCopyFromNowhere = UINT32_MAX - 1;  // what no copy names
-  static constexpr size_t kMostCopyNameBytes = UINT16_MAX;
   static_assert(kCopyName < format::style_record::kName);
 
   // Where the kept record lies: an offset in staging_, or kKeptApart once
