@@ -86,12 +86,26 @@ foreach(file IN LISTS cssfilter_training_documents)
 endforeach()
 
 # Old counts are removed first: the instrumented library adds to the
-# profile files it finds.
+# profile files it finds.  Some paths depend on where memory lies (a read
+# near a page's end, the growth of a buffer), so the run is made without
+# address randomisation where setarch offers that: the same sources then
+# give the same profile, and the same library, on every build.
+find_program(CSSFILTER_SETARCH setarch)
+mark_as_advanced(CSSFILTER_SETARCH)
+set(cssfilter_training_launcher)
+if(CSSFILTER_SETARCH)
+  # A container may forbid the change; the run is then made as it is.
+  execute_process(COMMAND ${CSSFILTER_SETARCH} -R ${CMAKE_COMMAND} -E true
+                  RESULT_VARIABLE cssfilter_setarch_result OUTPUT_QUIET ERROR_QUIET)
+  if(cssfilter_setarch_result EQUAL 0)
+    set(cssfilter_training_launcher ${CSSFILTER_SETARCH} -R)
+  endif()
+endif()
 set(cssfilter_profile_stamp ${cssfilter_profile_dir}/trained.stamp)
 add_custom_command(OUTPUT ${cssfilter_profile_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${cssfilter_profile_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${cssfilter_profile_dir}
-  COMMAND ${cssfilter_trainer} ${cssfilter_training_arguments}
+  COMMAND ${cssfilter_training_launcher} ${cssfilter_trainer} ${cssfilter_training_arguments}
   COMMAND ${CMAKE_COMMAND} -E touch ${cssfilter_profile_stamp}
   DEPENDS cssfilter_training_build ${cssfilter_trainer} ${cssfilter_training_imports}
           ${cssfilter_training_documents}
