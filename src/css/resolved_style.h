@@ -41,7 +41,9 @@ class ResolvedStyle {
   // Number of properties with a value; 0 means nothing to import.
   size_t propertyCount() const { return entries_.size(); }
 
-  // Entries ordered by id, for reading.
+  // The entries, one per id: ordered by id, except in a style merged in
+  // place whose merge was not finished (see put()), where they stand in
+  // the order their ids were first put.
   const std::pmr::vector<Entry>& entries() const { return entries_; }
 
   // Replaces the whole map with a copy of entries; they must be ordered by
@@ -58,8 +60,9 @@ class ResolvedStyle {
   // Merging values into the map in place: put() sets the value of id (a
   // registry id; others are ignored), replacing an earlier one, so the
   // last put of an id wins; the entries stay in the order their ids were
-  // first put until finishMerge() orders them by id, which the readers
-  // above need.  The values must outlive the style.  A merge into a style
+  // first put until finishMerge() orders them by id.  value() and has()
+  // answer either way; a reader that takes entries() as an ordered map
+  // needs the merge finished.  The values must outlive the style.  A merge into a style
   // that is reset and merged again and again (the style sheet's scratch
   // and transient styles) reuses its memory: no copy of the entries, and
   // no table but the style's own.
@@ -84,7 +87,7 @@ class ResolvedStyle {
 
   std::pmr::string ownName_;  // the name given at construction
   std::string_view name_;
-  std::pmr::vector<Entry> entries_;  // sorted by id
+  std::pmr::vector<Entry> entries_;  // sorted by id, unless sorted_ is false
   std::array<uint8_t, kPropertyCount> slotOf_;
   bool sorted_ = true;  // whether entries_ is ordered by id
 };

@@ -145,6 +145,8 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   // room and no copies left behind by growth.
   scratchStyle_.reset(std::string_view());
   mergeInto(number, scratchStyle_);
+  // A cached style is kept ordered by id, as its readers may expect.
+  scratchStyle_.finishMerge();
   if (scratchStyle_.propertyCount() != 0) style->assign(scratchStyle_.entries());
   return style;
 }
@@ -166,8 +168,8 @@ std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t i
   }
   if (!sharedRuleMerged_[index]) {
     ruleScratch_.reset(std::string_view());
+    // Left unordered: the entries are only ever put into other styles.
     putDeclarations(ruleScratch_, *rules_[index]);
-    ruleScratch_.finishMerge();
     const auto& entries = ruleScratch_.entries();
     // An exact copy in the arena: at most one entry per property.
     auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
@@ -192,7 +194,6 @@ void Stylesheet::mergeInto(uint32_t number, ResolvedStyle& style) {
     }
     for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) style.put(e.first, e.second);
   });
-  style.finishMerge();
 }
 
 void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {

@@ -77,7 +77,8 @@ std::optional<MeasuredLength> measureLength(std::string_view text) {
 void convertMargins(StyleConversion& conv) {
   // Source order, not the merged style: "margin" and the side properties
   // override each other declaration by declaration.
-  if (!conv.hasAnyProperty(prop::kMargin, prop::kMarginTop)) return;
+  static constexpr PropertySet kMarginGroup = PropertySet::range(prop::kMargin, prop::kMarginTop);
+  if (!conv.hasAnyOf(kMarginGroup)) return;
   const auto& sides = conv.declaredSides().margins.sides;
   for (size_t side = 0; side < sides.size(); ++side) {
     if (!isAbsoluteUnit(sides[side].unit)) continue;
