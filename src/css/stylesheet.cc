@@ -19,28 +19,32 @@ bool ResolvedStyle::has(PropertyId id) const {
 void ResolvedStyle::assign(std::span<const Entry> entries) {
   entries_.assign(entries.begin(), entries.end());
   slotOf_.fill(kNoSlot);
+  presence_.fill(0);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const PropertyId id = entries_[i].first;
-    if (id >= 0 && id < kPropertyCount) slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
+    if (id >= 0 && id < kPropertyCount) {
+      slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
+      markPresent(id);
+    }
   }
-  sorted_ = true;
 }
 
 void ResolvedStyle::reset(std::string_view name) {
   name_ = name;
   entries_.clear();
   slotOf_.fill(kNoSlot);
-  sorted_ = true;
+  presence_.fill(0);
 }
 
 void ResolvedStyle::finishMerge() {
-  if (sorted_) return;
-  std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  // The order is looked at here, once, rather than kept track of by every
+  // put(): most merges are never finished.
+  const auto byId = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  if (std::is_sorted(entries_.begin(), entries_.end(), byId)) return;
+  std::sort(entries_.begin(), entries_.end(), byId);
   // Only registry ids were put, and each once: the same slots, renumbered.
   for (size_t i = 0; i < entries_.size(); ++i)
     slotOf_[static_cast<size_t>(entries_[i].first)] = static_cast<uint8_t>(i);
-  sorted_ = true;
 }
 
 Stylesheet::~Stylesheet() {

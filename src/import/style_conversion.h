@@ -41,6 +41,13 @@ class PropertySet {
   constexpr PropertySet(std::initializer_list<css::PropertyId> ids) {
     for (css::PropertyId id : ids) add(id);
   }
+  // The ids present in style.
+  static PropertySet presentIn(const css::ResolvedStyle& style) {
+    static_assert(kWords == css::ResolvedStyle::kPresenceWords, "one bit per id in both");
+    PropertySet set;
+    set.words_ = style.presence();
+    return set;
+  }
   // The ids first to last, both included.
   static constexpr PropertySet range(css::PropertyId first, css::PropertyId last) {
     PropertySet set;
@@ -85,8 +92,7 @@ class StyleConversion {
     // Each name is converted once, so its style need not stay cached.
     style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
-    present_ = PropertySet();
-    for (const auto& entry : style_->entries()) present_.add(entry.first);
+    present_ = PropertySet::presentIn(*style_);
     return *style_;
   }
 

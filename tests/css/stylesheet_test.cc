@@ -41,6 +41,20 @@ Entries sortedEntriesOf(const ResolvedStyle& style) {
   return entries;
 }
 
+// The ids whose presence bit is set, and the ids of the entries, in order.
+std::vector<PropertyId> presentIds(const ResolvedStyle& style) {
+  std::vector<PropertyId> ids;
+  for (PropertyId id = 0; id < kPropertyCount; ++id) {
+    if (style.presence()[static_cast<size_t>(id) / 64] >> (id % 64) & 1) ids.push_back(id);
+  }
+  return ids;
+}
+std::vector<PropertyId> entryIds(const ResolvedStyle& style) {
+  std::vector<PropertyId> ids;
+  for (const auto& entry : sortedEntriesOf(style)) ids.push_back(entry.first);
+  return ids;
+}
+
 TEST(StyleFor, LaterDeclarationsWinWithinAndAcrossRules) {
   Stylesheet sheet;
   sheet.addRule(rule({"p"}, {{prop::kColor, "red"}, {prop::kColor, "blue"}}));
@@ -97,8 +111,9 @@ TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
 }
 
 // The reused style merges in place and keeps the order in which ids came:
-// value() must find each of them, and none of the name asked before; the
-// cached style of the same name is ordered by id all the same.
+// value() and the presence bits must find each of them, and none of the
+// name asked before; the cached style of the same name is ordered by id
+// all the same.
 TEST(StyleFor, TransientStyleFindsEveryValueOutOfOrderAndAfterReuse) {
   Stylesheet sheet;
   sheet.addRule(rule({"p"}, {{prop::kMarginLeft, "1pt"}, {prop::kColor, "red"}}));
@@ -112,13 +127,17 @@ TEST(StyleFor, TransientStyleFindsEveryValueOutOfOrderAndAfterReuse) {
   const ResolvedStyle& style = sheet.transientStyleFor(sheet.nameNumber("p"));
   EXPECT_EQ(sortedEntriesOf(style), p);
   for (const auto& [id, value] : p) EXPECT_EQ(style.value(id), value) << id;
+  EXPECT_EQ(presentIds(style), entryIds(style));
 
   const ResolvedStyle& q = sheet.transientStyleFor(sheet.nameNumber("q"));
   EXPECT_EQ(entriesOf(q), (Entries{{prop::kDisplay, "block"}}));
   EXPECT_EQ(q.value(prop::kDisplay), "block");
   for (const auto& [id, value] : p) EXPECT_FALSE(q.has(id)) << id;
+  EXPECT_EQ(presentIds(q), (std::vector<PropertyId>{prop::kDisplay}));
 
-  EXPECT_EQ(entriesOf(sheet.styleFor("p")), p);
+  const ResolvedStyle& cached = sheet.styleFor("p");
+  EXPECT_EQ(entriesOf(cached), p);
+  EXPECT_EQ(presentIds(cached), entryIds(cached));
 }
 
 // Names are filed in batches when first asked for: queries between rules,
