@@ -38,10 +38,17 @@ class ResolvedStyle {
   // The value stored for id, or an empty text.
   std::string_view value(PropertyId id) const;
   bool has(PropertyId id) const;
+  // The ids with a value, one bit each (id / 64 picks the word, id % 64
+  // the bit): kept as values are put, so that a reader who tests many ids
+  // against a few entries need not gather them first.
+  static constexpr size_t kPresenceWords = (kPropertyCount + 63) / 64;
+  const std::array<uint64_t, kPresenceWords>& presence() const { return presence_; }
   // Number of properties with a value; 0 means nothing to import.
   size_t propertyCount() const { return entries_.size(); }
 
-  // Entries ordered by id, for reading.
+  // The entries, one per id: ordered by id, except in a style merged in
+  // place whose merge was not finished (see put()), where they stand in
+  // the order their ids were first put.
   const std::pmr::vector<Entry>& entries() const { return entries_; }
 
   // Replaces the whole map with a copy of entries; they must be ordered by
@@ -58,8 +65,9 @@ class ResolvedStyle {
   // Merging values into the map in place: put() sets the value of id (a
   // registry id; others are ignored), replacing an earlier one, so the
   // last put of an id wins; the entries stay in the order their ids were
-  // first put until finishMerge() orders them by id, which the readers
-  // above need.  The values must outlive the style.  A merge into a style
+  // first put until finishMerge() orders them by id.  value() and has()
+  // answer either way; a reader that takes entries() as an ordered map
+  // needs the merge finished.  The values must outlive the style.  A merge into a style
   // that is reset and merged again and again (the style sheet's scratch
   // and transient styles) reuses its memory: no copy of the entries, and
   // no table but the style's own.
@@ -71,7 +79,7 @@ class ResolvedStyle {
       return;
     }
     slot = static_cast<uint8_t>(entries_.size());
-    if (!entries_.empty() && entries_.back().first > id) sorted_ = false;
+    markPresent(id);
     entries_.emplace_back(id, value);
   }
   void finishMerge();
@@ -82,11 +90,15 @@ class ResolvedStyle {
   static constexpr uint8_t kNoSlot = 0xFF;
   static_assert(kPropertyCount < kNoSlot);
 
+  void markPresent(PropertyId id) {
+    presence_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
+  }
+
   std::pmr::string ownName_;  // the name given at construction
   std::string_view name_;
-  std::pmr::vector<Entry> entries_;  // sorted by id
+  std::pmr::vector<Entry> entries_;  // sorted by id once a merge is finished
   std::array<uint8_t, kPropertyCount> slotOf_;
-  bool sorted_ = true;  // whether entries_ is ordered by id
+  std::array<uint64_t, kPresenceWords> presence_{};
 };
 
 }  // namespace cssfilter::css

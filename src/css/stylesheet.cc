@@ -19,28 +19,32 @@ bool ResolvedStyle::has(PropertyId id) const {
 void ResolvedStyle::assign(std::span<const Entry> entries) {
   entries_.assign(entries.begin(), entries.end());
   slotOf_.fill(kNoSlot);
+  presence_.fill(0);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const PropertyId id = entries_[i].first;
-    if (id >= 0 && id < kPropertyCount) slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
+    if (id >= 0 && id < kPropertyCount) {
+      slotOf_[static_cast<size_t>(id)] = static_cast<uint8_t>(i);
+      markPresent(id);
+    }
   }
-  sorted_ = true;
 }
 
 void ResolvedStyle::reset(std::string_view name) {
   name_ = name;
   entries_.clear();
   slotOf_.fill(kNoSlot);
-  sorted_ = true;
+  presence_.fill(0);
 }
 
 void ResolvedStyle::finishMerge() {
-  if (sorted_) return;
-  std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  // The order is looked at here, once, rather than kept track of by every
+  // put(): most merges are never finished.
+  const auto byId = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  if (std::is_sorted(entries_.begin(), entries_.end(), byId)) return;
+  std::sort(entries_.begin(), entries_.end(), byId);
   // Only registry ids were put, and each once: the same slots, renumbered.
   for (size_t i = 0; i < entries_.size(); ++i)
     slotOf_[static_cast<size_t>(entries_[i].first)] = static_cast<uint8_t>(i);
-  sorted_ = true;
 }
 
 Stylesheet::~Stylesheet() {
@@ -145,6 +149,8 @@ Owned<ResolvedStyle> Stylesheet::resolve(std::string_view name, uint32_t number)
   // room and no copies left behind by growth.
   scratchStyle_.reset(std::string_view());
   mergeInto(number, scratchStyle_);
+  // A cached style is kept ordered by id, as its readers may expect.
+  scratchStyle_.finishMerge();
   if (scratchStyle_.propertyCount() != 0) style->assign(scratchStyle_.entries());
   return style;
 }
@@ -166,8 +172,8 @@ std::span<const ResolvedStyle::Entry> Stylesheet::entriesOfSharedRule(uint32_t i
   }
   if (!sharedRuleMerged_[index]) {
     ruleScratch_.reset(std::string_view());
+    // Left unordered: the entries are only ever put into other styles.
     putDeclarations(ruleScratch_, *rules_[index]);
-    ruleScratch_.finishMerge();
     const auto& entries = ruleScratch_.entries();
     // An exact copy in the arena: at most one entry per property.
     auto* const copy = static_cast<ResolvedStyle::Entry*>(arena_.allocate(
@@ -192,7 +198,6 @@ void Stylesheet::mergeInto(uint32_t number, ResolvedStyle& style) {
     }
     for (const ResolvedStyle::Entry& e : entriesOfSharedRule(index)) style.put(e.first, e.second);
   });
-  style.finishMerge();
 }
 
 void Stylesheet::declarationsFor(uint32_t number, std::vector<DeclarationRef>& out) const {

@@ -99,7 +99,11 @@ class Stylesheet {
   // gives it, but not cached: built into one buffer that the next call
   // reuses, so the reference is valid only until then.  For a caller that
   // asks for each name once, as the importer does; a style that is cached
-  // already is given from the cache.
+  // already is given from the cache.  Its values are styleFor()'s, but its
+  // entries() may stand in the order their properties first appear rather
+  // than by id: a caller that reads it by id (value(), has()) never needs
+  // the order, and the importer would pay for ordering every name's style
+  // for nothing.
   const ResolvedStyle& transientStyleFor(uint32_t number);
 
   // Calls f(index) for the index in rules() of every rule that carries the
@@ -124,13 +128,15 @@ class Stylesheet {
   // A new style for name, merged from the rules of its number (none for
   // RuleIndex::kNone).
   Owned<ResolvedStyle> resolve(std::string_view name, uint32_t number);
-  // Merges the rules of a name number into style, which was reset: its
-  // entries come out ordered by id.
+  // Merges the rules of a name number into style, which was reset; its
+  // merge is left unfinished (see ResolvedStyle::put()), so its entries
+  // are not ordered by id.
   void mergeInto(uint32_t number, ResolvedStyle& style);
   // What the declarations of the shared rule with that index give on their
-  // own, last declaration of each property winning, ordered by id; merged
-  // once and kept, so that each of the rule's names takes a copy of at
-  // most one entry per property instead of walking every declaration.
+  // own, last declaration of each property winning, one entry per property
+  // in the order they first appear; merged once and kept, so that each of
+  // the rule's names takes a copy of at most one entry per property instead
+  // of walking every declaration.
   std::span<const ResolvedStyle::Entry> entriesOfSharedRule(uint32_t index);
 
   // A selector of an added rule that the index has not filed yet.  The

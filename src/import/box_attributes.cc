@@ -48,12 +48,19 @@ uint32_t placementCode(css::ValueId keyword, bool breaks) {
   }
 }
 
-void convertMeasured(StyleConversion& conv, css::PropertyId id, uint32_t tag) {
-  const std::string_view text = conv.propertyText(id);
-  if (text.empty()) return;
+void appendMeasured(StyleConversion& conv, std::string_view text, uint32_t tag) {
   if (const auto length = measureLength(text)) {
     appendInt32Attribute(conv, tag, length->unit, length->value);
   }
+}
+
+// Six properties go through here for every style with a box attribute,
+// and most are absent: their presence bit, tested inline, settles those
+// without a call.
+inline void convertMeasured(StyleConversion& conv, css::PropertyId id, uint32_t tag) {
+  if (!conv.hasProperty(id)) return;
+  const std::string_view text = conv.propertyText(id);
+  if (!text.empty()) appendMeasured(conv, text, tag);
 }
 
 }  // namespace
@@ -77,7 +84,8 @@ std::optional<MeasuredLength> measureLength(std::string_view text) {
 void convertMargins(StyleConversion& conv) {
   // Source order, not the merged style: "margin" and the side properties
   // override each other declaration by declaration.
-  if (!conv.hasAnyProperty(prop::kMargin, prop::kMarginTop)) return;
+  static constexpr PropertySet kMarginGroup = PropertySet::range(prop::kMargin, prop::kMarginTop);
+  if (!conv.hasAnyOf(kMarginGroup)) return;
   const auto& sides = conv.declaredSides().margins.sides;
   for (size_t side = 0; side < sides.size(); ++side) {
     if (!isAbsoluteUnit(sides[side].unit)) continue;

@@ -30,13 +30,16 @@ namespace {
 
 // Only the border properties up to "border-top-width" take part; a style
 // without any of them resolves to no border without reading declarations.
+constexpr PropertySet kBorderGroup = PropertySet::range(prop::kBorder, prop::kBorderTopWidth);
+constexpr PropertySet kPaddingGroup = PropertySet::range(prop::kPadding, prop::kPaddingTop);
+
 BorderResolution bordersOf(StyleConversion& conv) {
-  if (!conv.hasAnyProperty(prop::kBorder, prop::kBorderTopWidth)) return BorderResolution{};
+  if (!conv.hasAnyOf(kBorderGroup)) return BorderResolution{};
   return resolveBorders(conv.declaredSides().borders);
 }
 
 std::array<int32_t, kSideCount> paddingOf(StyleConversion& conv) {
-  if (!conv.hasAnyProperty(prop::kPadding, prop::kPaddingTop)) return {-1, -1, -1, -1};
+  if (!conv.hasAnyOf(kPaddingGroup)) return {-1, -1, -1, -1};
   return conv.declaredSides().padding.sides;
 }
 

@@ -39,6 +39,10 @@ int32_t lineCount(const StyleConversion& conv, css::PropertyId id) {
 }
 
 uint16_t breakFlags(const StyleConversion& conv) {
+  // Most styles give none of the five: the defaults alone, two lines each.
+  static constexpr PropertySet kRead = {prop::kPageBreakInside, prop::kPageBreakAfter,
+                                        prop::kPageBreakBefore, prop::kWidows, prop::kOrphans};
+  if (!conv.hasAnyOf(kRead)) return rec::kFlagWidowOrphan2;
   uint16_t flags = 0;
   switch (conv.propertyKeyword(prop::kPageBreakInside)) {
     case val::kAvoid: flags |= rec::kFlagKeepTogether; break;

@@ -41,6 +41,19 @@ class PropertySet {
   constexpr PropertySet(std::initializer_list<css::PropertyId> ids) {
     for (css::PropertyId id : ids) add(id);
   }
+  // The ids present in style.
+  static PropertySet presentIn(const css::ResolvedStyle& style) {
+    static_assert(kWords == css::ResolvedStyle::kPresenceWords, "one bit per id in both");
+    PropertySet set;
+    set.words_ = style.presence();
+    return set;
+  }
+  // The ids first to last, both included.
+  static constexpr PropertySet range(css::PropertyId first, css::PropertyId last) {
+    PropertySet set;
+    for (css::PropertyId id = first; id <= last; ++id) set.add(id);
+    return set;
+  }
   constexpr void add(css::PropertyId id) {
     if (id >= 0 && id < css::kPropertyCount)
       words_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
@@ -79,14 +92,14 @@ class StyleConversion {
     // Each name is converted once, so its style need not stay cached.
     style_ = number_ != css::Stylesheet::kNoName ? &sheet_.transientStyleFor(number_)
                                                  : &sheet_.styleFor(name_);
-    present_ = PropertySet();
-    for (const auto& entry : style_->entries()) present_.add(entry.first);
+    present_ = PropertySet::presentIn(*style_);
     return *style_;
   }
 
   // True when the current style has a value for id.  The converters ask for
   // some forty properties per record and a style has a handful, so most
-  // questions end at this bit.  Precondition: resolve() was called.
+  // questions end at this bit; and the style's entries need no order.
+  // Precondition: resolve() was called.
   bool hasProperty(css::PropertyId id) const { return present_.contains(id); }
   // True when the current style has a value for some property of set.  A
   // converter that writes nothing for absent properties may skip its whole
@@ -106,19 +119,11 @@ class StyleConversion {
     return text.empty() ? css::ValueId{0} : css::valueIdOf(text);
   }
 
-  // True when the current style has a value for some id in [first, last].
-  bool hasAnyProperty(css::PropertyId first, css::PropertyId last) const {
-    const auto& entries = style_->entries();
-    const auto it = std::lower_bound(entries.begin(), entries.end(), first,
-                                     [](const auto& e, css::PropertyId id) { return e.first < id; });
-    return it != entries.end() && it->first <= last;
-  }
-
   // The borders, paddings and margins of every declaration of every rule
   // for the current name, in source order; folded once per record.  The
   // rules folded are the ones the style was merged from, so a property the
-  // style lacks is in none of them: callers ask hasAnyProperty() first and
-  // save the fold.
+  // style lacks is in none of them: callers ask hasAnyOf() first and save
+  // the fold.
   const DeclaredSides& declaredSides() {
     if (!sides_) {
       const uint32_t number =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,27 @@ std::vector<std::pair<PropertyId, std::string>> entriesOf(const ResolvedStyle& s
 }
 
 using Entries = std::vector<std::pair<PropertyId, std::string>>;
+
+// A transient style's entries need not be ordered by id: these are.
+Entries sortedEntriesOf(const ResolvedStyle& style) {
+  Entries entries = entriesOf(style);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// The ids whose presence bit is set, and the ids of the entries, in order.
+std::vector<PropertyId> presentIds(const ResolvedStyle& style) {
+  std::vector<PropertyId> ids;
+  for (PropertyId id = 0; id < kPropertyCount; ++id) {
+    if (style.presence()[static_cast<size_t>(id) / 64] >> (id % 64) & 1) ids.push_back(id);
+  }
+  return ids;
+}
+std::vector<PropertyId> entryIds(const ResolvedStyle& style) {
+  std::vector<PropertyId> ids;
+  for (const auto& entry : sortedEntriesOf(style)) ids.push_back(entry.first);
+  return ids;
+}
 
 TEST(StyleFor, LaterDeclarationsWinWithinAndAcrossRules) {
   Stylesheet sheet;
@@ -77,7 +99,7 @@ TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
   ASSERT_NE(p, Stylesheet::kNoName);
   EXPECT_EQ(sheet.selectorNumbers(), (std::vector<uint32_t>{p, q, p, r}));
 
-  EXPECT_EQ(entriesOf(sheet.transientStyleFor(p)),
+  EXPECT_EQ(sortedEntriesOf(sheet.transientStyleFor(p)),
             (Entries{{prop::kColor, "blue"}, {prop::kMarginLeft, "1pt"}}));
   const ResolvedStyle& shortStyle = sheet.transientStyleFor(r);
   EXPECT_EQ(entriesOf(shortStyle), (Entries{{prop::kFontSize, "9pt"}}));
@@ -88,10 +110,11 @@ TEST(StyleFor, TransientStyleByNumberMatchesTheCachedOne) {
   EXPECT_EQ(&sheet.transientStyleFor(q), &cached);
 }
 
-// The reused style merges in place: ids that come out of order are sorted,
-// and value() must still find each of them, and none of the name asked
-// before.
-TEST(StyleFor, TransientStyleFindsEveryValueAfterSortingAndReuse) {
+// The reused style merges in place and keeps the order in which ids came:
+// value() and the presence bits must find each of them, and none of the
+// name asked before; the cached style of the same name is ordered by id
+// all the same.
+TEST(StyleFor, TransientStyleFindsEveryValueOutOfOrderAndAfterReuse) {
   Stylesheet sheet;
   sheet.addRule(rule({"p"}, {{prop::kMarginLeft, "1pt"}, {prop::kColor, "red"}}));
   sheet.addRule(rule({"p", "x"}, {{prop::kFontSize, "9pt"}, {prop::kBackgroundColor, "blue"},
@@ -102,13 +125,19 @@ TEST(StyleFor, TransientStyleFindsEveryValueAfterSortingAndReuse) {
                      {prop::kFontSize, "9pt"},
                      {prop::kMarginLeft, "2pt"}};
   const ResolvedStyle& style = sheet.transientStyleFor(sheet.nameNumber("p"));
-  EXPECT_EQ(entriesOf(style), p);
+  EXPECT_EQ(sortedEntriesOf(style), p);
   for (const auto& [id, value] : p) EXPECT_EQ(style.value(id), value) << id;
+  EXPECT_EQ(presentIds(style), entryIds(style));
 
   const ResolvedStyle& q = sheet.transientStyleFor(sheet.nameNumber("q"));
   EXPECT_EQ(entriesOf(q), (Entries{{prop::kDisplay, "block"}}));
   EXPECT_EQ(q.value(prop::kDisplay), "block");
   for (const auto& [id, value] : p) EXPECT_FALSE(q.has(id)) << id;
+  EXPECT_EQ(presentIds(q), (std::vector<PropertyId>{prop::kDisplay}));
+
+  const ResolvedStyle& cached = sheet.styleFor("p");
+  EXPECT_EQ(entriesOf(cached), p);
+  EXPECT_EQ(presentIds(cached), entryIds(cached));
 }
 
 // Names are filed in batches when first asked for: queries between rules,
