@@ -168,6 +168,31 @@ TEST(ValueRegistry, EveryKeywordHasItsId) {
   }
 }
 
+// Both lookups of a keyword go to the same slot of one table: the exact one
+// must lose the keyword at any changed byte, a letter's case included; the
+// one that ignores case only at a byte other than a letter's other case.
+TEST(ValueRegistry, EveryByteOfAKeywordCounts) {
+  for (const auto& [id, keyword] : parseList(kKeywordList)) {
+    std::string upper = keyword;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    EXPECT_EQ(valueIdOfAnyCase(upper), id) << upper;
+    EXPECT_EQ(valueIdOf(upper) == id, upper == keyword) << upper;
+    for (size_t k = 0; k < keyword.size(); ++k) {
+      const auto c = static_cast<unsigned char>(keyword[k]);
+      const bool letter = c >= 'a' && c <= 'z';
+      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
+                                        static_cast<unsigned char>(c ^ 0x80),
+                                        static_cast<unsigned char>(c + 1)}) {
+        std::string changed = keyword;
+        changed[k] = static_cast<char>(other);
+        EXPECT_NE(valueIdOf(changed), id) << keyword << " at " << k;
+        EXPECT_EQ(valueIdOfAnyCase(changed) == id, letter && other == (c ^ 0x20))
+            << keyword << " at " << k;
+      }
+    }
+  }
+}
+
 TEST(ValueRegistry, LookupIsExactAndCaseSensitive) {
   struct Case {
     const char* text;
