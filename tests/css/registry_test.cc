@@ -112,22 +112,31 @@ TEST(AsciiLowerWord, AgreesWithAsciiLowerInEveryLane) {
   }
 }
 
+// Calls f(changed, k, sameInAnyCase) for texts that differ from text in the
+// one byte at k: its other letter case (sameInAnyCase is true for a letter),
+// its top bit flipped and the next byte value.
+template <typename F>
+void forEachOneByteChange(const std::string& text, F f) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    const bool letter = c >= 'a' && c <= 'z';
+    for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
+                                      static_cast<unsigned char>(c ^ 0x80),
+                                      static_cast<unsigned char>(c + 1)}) {
+      std::string changed = text;
+      changed[k] = static_cast<char>(other);
+      f(changed, k, letter && other == (c ^ 0x20));
+    }
+  }
+}
+
 // A lookup compares the text a word at a time; changing any one byte of a
 // name must lose it, except a letter changing its case.
 TEST(PropertyRegistry, EveryByteOfANameCounts) {
   for (const auto& [id, name] : parseList(kPropertyList)) {
-    for (size_t k = 0; k < name.size(); ++k) {
-      const auto c = static_cast<unsigned char>(name[k]);
-      const bool letter = c >= 'a' && c <= 'z';
-      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
-                                        static_cast<unsigned char>(c ^ 0x80),
-                                        static_cast<unsigned char>(c + 1)}) {
-        std::string changed = name;
-        changed[k] = static_cast<char>(other);
-        const bool sameName = letter && other == (c ^ 0x20);
-        EXPECT_EQ(findPropertyId(changed) == id, sameName) << name << " at " << k;
-      }
-    }
+    forEachOneByteChange(name, [&, id = id](const std::string& changed, size_t k, bool same) {
+      EXPECT_EQ(findPropertyId(changed) == id, same) << name << " at " << k;
+    });
     EXPECT_LT(findPropertyId(name + "-"), 0) << name;
     EXPECT_LT(findPropertyId(name.substr(1)), 0) << name;
   }
@@ -177,19 +186,10 @@ TEST(ValueRegistry, EveryByteOfAKeywordCounts) {
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     EXPECT_EQ(valueIdOfAnyCase(upper), id) << upper;
     EXPECT_EQ(valueIdOf(upper) == id, upper == keyword) << upper;
-    for (size_t k = 0; k < keyword.size(); ++k) {
-      const auto c = static_cast<unsigned char>(keyword[k]);
-      const bool letter = c >= 'a' && c <= 'z';
-      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
-                                        static_cast<unsigned char>(c ^ 0x80),
-                                        static_cast<unsigned char>(c + 1)}) {
-        std::string changed = keyword;
-        changed[k] = static_cast<char>(other);
-        EXPECT_NE(valueIdOf(changed), id) << keyword << " at " << k;
-        EXPECT_EQ(valueIdOfAnyCase(changed) == id, letter && other == (c ^ 0x20))
-            << keyword << " at " << k;
-      }
-    }
+    forEachOneByteChange(keyword, [&, id = id](const std::string& changed, size_t k, bool same) {
+      EXPECT_NE(valueIdOf(changed), id) << keyword << " at " << k;
+      EXPECT_EQ(valueIdOfAnyCase(changed) == id, same) << keyword << " at " << k;
+    });
   }
 }
 
