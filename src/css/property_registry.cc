@@ -151,7 +151,7 @@ constexpr std::array<std::string_view, kPropertyCount> propertyNames() {
 
 // Looked up without regard to ASCII letter case, as tolower does in the C
 // locale; the row is the id.
-constexpr KeywordTable<kPropertyCount, 256, true> kPropertyTable(propertyNames());
+constexpr KeywordTable<kPropertyCount, 1024> kPropertyTable(propertyNames());
 
 static_assert(kPropertyTable.find("COLOR") == 32 && kPropertyTable.find("z-index") == 102 &&
               kPropertyTable.find("background") == 0 && kPropertyTable.find(" color") < 0);

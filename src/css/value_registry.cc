@@ -223,33 +223,23 @@ constexpr std::array<std::string_view, kValueCount> keywordTexts() {
   return texts;
 }
 
-// Exact and case-sensitive; the row indexes kValuesByText.
-constexpr KeywordTable<kValueCount, 512, false> kValueTable(keywordTexts());
-
-// The same keywords looked up without regard to ASCII letter case, which
-// finds the lower-cased text's row because every keyword is in lower case.
-constexpr bool keywordsInLowerCase() {
-  for (const ValueEntry& e : kValuesByText) {
-    for (const char* c = e.text; *c != 0; ++c) {
-      if (*c >= 'A' && *c <= 'Z') return false;
-    }
-  }
-  return true;
-}
-static_assert(keywordsInLowerCase(), "the case-blind lookup needs lower-case keywords");
-constexpr KeywordTable<kValueCount, 512, true> kValueTableAnyCase(keywordTexts());
+// Looked up byte for byte (valueIdOf) or without regard to ASCII letter
+// case (valueIdOfAnyCase, which finds the lower-cased text's row because
+// every keyword is in lower case, as the table holds them); the row
+// indexes kValuesByText.
+constexpr KeywordTable<kValueCount, 2048> kValueTable(keywordTexts());
 
 }  // namespace
 
 ValueId valueIdOf(std::string_view text) {
   if (text.size() < kShortestKeyword || text.size() > kLongestKeyword) return 0;
-  const int16_t row = kValueTable.find(text);
+  const int16_t row = kValueTable.findExact(text);
   return row < 0 ? 0 : kValuesByText[static_cast<size_t>(row)].id;
 }
 
 ValueId valueIdOfAnyCase(std::string_view text) {
   if (text.size() < kShortestKeyword || text.size() > kLongestKeyword) return 0;
-  const int16_t row = kValueTableAnyCase.find(text);
+  const int16_t row = kValueTable.find(text);
   return row < 0 ? 0 : kValuesByText[static_cast<size_t>(row)].id;
 }
 

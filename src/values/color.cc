@@ -51,13 +51,14 @@ int32_t hashColor(std::string_view text) {
   return kNoColor;
 }
 
-}  // namespace
-
-bool isColor(std::string_view text) {
+// Only the "rgb" prefix minds the letter case: hexadecimal digits and
+// colour names are read in any case.
+template <bool kAnyCase>
+bool isColorOf(std::string_view text) {
   text = trimEnd(text);
   size_t n = text.size();
   if (n <= 2) return false;
-  if (startsWith(text, "rgb")) return true;
+  if (kAnyCase ? equalsLower(text.substr(0, 3), "rgb") : startsWith(text, "rgb")) return true;
   if (text.front() == '#') {
     if (n != 4 && n != 7) return false;
     for (size_t i = 1; i < n; ++i) {
@@ -67,6 +68,11 @@ bool isColor(std::string_view text) {
   }
   return findColorName(text) != nullptr;
 }
+
+}  // namespace
+
+bool isColor(std::string_view text) { return isColorOf<false>(text); }
+bool isColorAnyCase(std::string_view text) { return isColorOf<true>(text); }
 
 int32_t parseColor(std::string_view text, std::string& alpha) {
   alpha.clear();

@@ -17,6 +17,9 @@ inline constexpr int32_t kNoColor = -1;
 
 // Quick test whether text may stand as a colour value (not always parseable).
 bool isColor(std::string_view text);
+// The same with ASCII letters in any case: what isColor gives the
+// lower-cased text.
+bool isColorAnyCase(std::string_view text);
 
 // The colour value of text, or kNoColor.  Empties alpha first; for an
 // "rgba(" colour, sets it to the fourth component's text.

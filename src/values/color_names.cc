@@ -218,7 +218,7 @@ constexpr std::array<std::string_view, kRowCount> rowNames() {
 
 // Every name is lower case, so a lookup that folds ASCII case finds what
 // lower-casing the text and comparing exactly would find, without a copy.
-constexpr css::KeywordTable<kRowCount, 512, true> kNameTable(rowNames());
+constexpr css::KeywordTable<kRowCount, 4096> kNameTable(rowNames());
 
 static_assert(kNameTable.find("aliceblue") == 0 && kNameTable.find("YellowGreen") == 146 &&
               kNameTable.find("windowtext") == 172 && kNameTable.find("transparent") < 0);

@@ -1,11 +1,7 @@
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
-#include <memory>
-#include <string>
 
-#include "css/char_class.h"
 #include "css/value_registry.h"
 #include "values/ascii.h"
 #include "values/color.h"
@@ -26,8 +22,11 @@ class KeywordSet {
   constexpr KeywordSet() = default;
   constexpr KeywordSet(std::initializer_list<ValueId> ids) {
     for (ValueId id : ids) bits_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+    empty_ = ids.size() == 0;
   }
-  constexpr bool empty() const { return (bits_[0] | bits_[1] | bits_[2]) == 0; }
+  // Kept apart from the bits, so that a rule without keywords is told by
+  // one load.
+  constexpr bool empty() const { return empty_; }
   constexpr bool contains(ValueId id) const {
     return id > 0 && id <= css::kValueCount &&
            ((bits_[static_cast<size_t>(id) / 64] >> (id % 64)) & 1) != 0;
@@ -35,24 +34,26 @@ class KeywordSet {
 
  private:
   uint64_t bits_[3] = {0, 0, 0};
+  bool empty_ = true;
 };
 static_assert(css::kValueCount < 3 * 64);
 
-// Grammar tests a value may pass instead of a keyword.
-enum Test : uint8_t {
-  kNever = 0,
-  kAnyValue = 1 << 0,  // accepted as it stands, even empty
-  kNonEmpty = 1 << 1,
-  kLength = 1 << 2,
-  kColor = 1 << 3,
-  kDigits = 1 << 4,
-  kInteger = 1 << 5,
-  kNumber = 1 << 6,
+// The grammar a value may match instead of a keyword; no property takes
+// more than one.
+enum Grammar : uint8_t {
+  kNever,
+  kAnyValue,  // accepted as it stands, even empty
+  kNonEmpty,
+  kLength,
+  kColor,
+  kDigits,
+  kInteger,
+  kNumber,
 };
 
 struct Validity {
   PropertyId id;
-  uint8_t tests;
+  Grammar grammar;
   KeywordSet keywords;
 };
 
@@ -66,7 +67,7 @@ constexpr KeywordSet kPageBreaks = {val::kLeft, val::kRight, val::kAuto, val::kA
                                     val::kAvoid};
 
 // One row per property, in id order.  A value is valid when its lower-cased
-// form is one of the row's keywords or passes one of the row's tests.
+// form is one of the row's keywords or matches the row's grammar.
 constexpr std::array<Validity, css::kPropertyCount> kValidity = {{
     {prop::kBackground, kNever, {}},  // shorthand: its handler emits longhands
     {prop::kBackgroundAttachment, kNever, {val::kFixed, val::kScroll}},
@@ -195,75 +196,42 @@ constexpr bool rowsInIdOrder() {
 }
 static_assert(rowsInIdOrder(), "one validity row per property, in id order");
 
-// A lower-cased copy of a value, on the stack when it is short (as almost
-// every value is) and on the heap otherwise.  Eight bytes a step: values
-// run to twenty bytes and more ("rgba(...)", font lists, lengths with
-// several parts).
-class LowerCopy {
- public:
-  explicit LowerCopy(std::string_view text) {
-    char* out = inline_;
-    if (text.size() > sizeof inline_) {
-      heap_.reset(new char[text.size()]);  // written in full below
-      out = heap_.get();
-    }
-    const char* in = text.data();
-    const size_t n = text.size();
-    // The last piece overlaps the one before it instead of ending in a
-    // byte loop: its bytes are lowered the same either time.
-    if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8) lower<8>(in + i, out + i);
-      lower<8>(in + n - 8, out + n - 8);
-    } else if (n >= 4) {
-      lower<4>(in, out);
-      lower<4>(in + n - 4, out + n - 4);
-    } else {
-      for (size_t i = 0; i < n; ++i) out[i] = asciiLower(in[i]);
-    }
-    view_ = std::string_view(out, n);
-  }
-  std::string_view view() const { return view_; }
-
- private:
-  template <size_t kSize>
-  static void lower(const char* in, char* out) {
-    uint64_t word = 0;
-    std::memcpy(&word, in, kSize);
-    word = css::asciiLowerWord(word);
-    std::memcpy(out, &word, kSize);
-  }
-
-  // Room for all but the longest values (long font lists and transitions
-  // run past 64 bytes often enough to matter).
-  char inline_[256];
-  // A unique_ptr rather than a string: nearly every call leaves it empty,
-  // and an empty one costs nothing to make and to drop.
-  std::unique_ptr<char[]> heap_;
-  std::string_view view_;
-};
-
 }  // namespace
 
 bool isValidValue(css::PropertyId id, std::string_view value) {
   if (id < 0 || id >= css::kPropertyCount) return false;
   const Validity& rule = kValidity[static_cast<size_t>(id)];
-  if (rule.tests & kAnyValue) return true;
-  if (rule.tests & kNonEmpty) return !value.empty();
-  if (rule.tests == kNever && rule.keywords.empty()) return false;
 
-  // Each test takes the value as if lower-cased; only the colour test
-  // needs the copy.  Keywords and unit letters are compared without regard
-  // to case, and the number tests accept no letter in either case.  A value
-  // is valid when any test passes, so the cheap scans of the grammar go
-  // before the keyword lookup, which hashes the text, and the colour test,
-  // which copies it: "width: 50%" ends at the first.
-  if ((rule.tests & kLength) && isLengthAnyCase(value)) return true;
-  if ((rule.tests & kDigits) && isDigits(value)) return true;
-  if ((rule.tests & kInteger) && isInteger(value)) return true;
-  if ((rule.tests & kNumber) && isNumber(value)) return true;
+  // Each test takes the value as if lower-cased, without a lowered copy:
+  // keywords, unit letters, colour names and the "rgb" prefix are compared
+  // without regard to case, and the number tests accept no letter in either
+  // case.  A value is valid when any test passes, so the scan of the
+  // property's grammar goes before the keyword lookup, which hashes the
+  // text, and the colour test, which may look a name up too: "width: 50%"
+  // ends at the first.
+  switch (rule.grammar) {
+    case kAnyValue:
+      return true;
+    case kNonEmpty:
+      return !value.empty();
+    case kLength:
+      if (isLengthAnyCase(value)) return true;
+      break;
+    case kDigits:
+      if (isDigits(value)) return true;
+      break;
+    case kInteger:
+      if (isInteger(value)) return true;
+      break;
+    case kNumber:
+      if (isNumber(value)) return true;
+      break;
+    case kColor:
+    case kNever:
+      break;
+  }
   if (!rule.keywords.empty() && rule.keywords.contains(css::valueIdOfAnyCase(value))) return true;
-  if ((rule.tests & kColor) && isColor(LowerCopy(value).view())) return true;
-  return false;
+  return rule.grammar == kColor && isColorAnyCase(value);
 }
 
 }  // namespace cssfilter::values

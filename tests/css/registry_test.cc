@@ -112,22 +112,31 @@ TEST(AsciiLowerWord, AgreesWithAsciiLowerInEveryLane) {
   }
 }
 
+// Calls f(changed, k, sameInAnyCase) for texts that differ from text in the
+// one byte at k: its other letter case (sameInAnyCase is true for a letter),
+// its top bit flipped and the next byte value.
+template <typename F>
+void forEachOneByteChange(const std::string& text, F f) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    const bool letter = c >= 'a' && c <= 'z';
+    for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
+                                      static_cast<unsigned char>(c ^ 0x80),
+                                      static_cast<unsigned char>(c + 1)}) {
+      std::string changed = text;
+      changed[k] = static_cast<char>(other);
+      f(changed, k, letter && other == (c ^ 0x20));
+    }
+  }
+}
+
 // A lookup compares the text a word at a time; changing any one byte of a
 // name must lose it, except a letter changing its case.
 TEST(PropertyRegistry, EveryByteOfANameCounts) {
   for (const auto& [id, name] : parseList(kPropertyList)) {
-    for (size_t k = 0; k < name.size(); ++k) {
-      const auto c = static_cast<unsigned char>(name[k]);
-      const bool letter = c >= 'a' && c <= 'z';
-      for (const unsigned char other : {static_cast<unsigned char>(c ^ 0x20),
-                                        static_cast<unsigned char>(c ^ 0x80),
-                                        static_cast<unsigned char>(c + 1)}) {
-        std::string changed = name;
-        changed[k] = static_cast<char>(other);
-        const bool sameName = letter && other == (c ^ 0x20);
-        EXPECT_EQ(findPropertyId(changed) == id, sameName) << name << " at " << k;
-      }
-    }
+    forEachOneByteChange(name, [&, id = id](const std::string& changed, size_t k, bool same) {
+      EXPECT_EQ(findPropertyId(changed) == id, same) << name << " at " << k;
+    });
     EXPECT_LT(findPropertyId(name + "-"), 0) << name;
     EXPECT_LT(findPropertyId(name.substr(1)), 0) << name;
   }
@@ -165,6 +174,22 @@ TEST(ValueRegistry, EveryKeywordHasItsId) {
     EXPECT_EQ(valueIdOf(keyword), id) << keyword;
     ASSERT_NE(valueNameOf(static_cast<ValueId>(id)), nullptr) << id;
     EXPECT_EQ(std::string(valueNameOf(static_cast<ValueId>(id))), keyword);
+  }
+}
+
+// Both lookups of a keyword go to the same slot of one table: the exact one
+// must lose the keyword at any changed byte, a letter's case included; the
+// one that ignores case only at a byte other than a letter's other case.
+TEST(ValueRegistry, EveryByteOfAKeywordCounts) {
+  for (const auto& [id, keyword] : parseList(kKeywordList)) {
+    std::string upper = keyword;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    EXPECT_EQ(valueIdOfAnyCase(upper), id) << upper;
+    EXPECT_EQ(valueIdOf(upper) == id, upper == keyword) << upper;
+    forEachOneByteChange(keyword, [&, id = id](const std::string& changed, size_t k, bool same) {
+      EXPECT_NE(valueIdOf(changed), id) << keyword << " at " << k;
+      EXPECT_EQ(valueIdOfAnyCase(changed) == id, same) << keyword << " at " << k;
+    });
   }
 }
 

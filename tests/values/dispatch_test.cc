@@ -321,9 +321,10 @@ TEST(IsValidValue, IdsOutsideTheRegistryAcceptNothing) {
 }
 
 // Keywords are matched in any letter case, whatever the value's length:
-// short values, values of a few eight-byte steps and values too long for
-// the stack copy are lowered alike.  The length test takes its unit letters
-// in any case too; the number tests accept no letter in either case.
+// short values, values of a few eight-byte steps and very long ones alike.
+// The length test takes its unit letters in any case too, the colour test
+// its names, hexadecimal digits and "rgb" prefix; the number tests accept
+// no letter in either case.
 TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
   struct Case {
     css::PropertyId id;
@@ -331,6 +332,7 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
     bool valid;
   };
   const std::string longLength = std::string(300, '1') + "PX";
+  const std::string longColor = "RGBA(" + std::string(300, '1') + ")";
   const Case cases[] = {
       {p::kFontStyle, "NORMAL", true},           {p::kClear, "LEFT", true},
       {p::kTextAlign, "Center", true},           {p::kFontWeight, "BOLD", true},
@@ -339,7 +341,10 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
       {p::kListStyleType, "DECIMAL-LEADING-ZER0", false},
       {p::kDisplay, "TABLE-FOOTER-GROUP", true}, {p::kDisplay, "TABLE-FOOTER-GROUq", false},
       {p::kColor, "LightGoldenRodYellow", true}, {p::kColor, "LIGHTGOLDENRODYELLOW", true},
-      {p::kColor, "LightGoldenRodYellov", false}, {p::kWidth, "12PX", true},
+      {p::kColor, "LightGoldenRodYellov", false}, {p::kColor, "Rgb(1,2,3)", true},
+      {p::kColor, "RG(1,2,3)", false},           {p::kColor, "#ABCDEF", true},
+      {p::kColor, "#ABCDEG", false},             {p::kBackgroundColor, longColor, true},
+      {p::kWidth, "12PX", true},
       {p::kWidth, longLength, true},
       {p::kWidth, std::string(300, '1') + "QX", false},
       {p::kZIndex, "AUTO", true},                {p::kZIndex, "1E", false},
