@@ -157,9 +157,9 @@ namespace rule_index_detail {
 // and the fold brings those bits down to where a slot takes them.
 __extension__ using Product = unsigned __int128;  // GCC and Clang, 64-bit targets
 inline uint64_t foldedProduct(uint64_t a, uint64_t b) {
-  // The low half as a plain multiply, which the compiler merges with the
-  // wide one, but which keeps it from parking the wide product in memory
-  // inside a loop.
+  // The low half as a multiply of its own, beside the wide one: taken
+  // from the wide product, the compiler keeps that product in memory
+  // inside a loop, which puts a store and a load on the hash's chain.
   const auto high = static_cast<uint64_t>((static_cast<Product>(a) * b) >> 64);
   return (a * b) ^ high;
 }
@@ -178,8 +178,8 @@ inline uint32_t RuleIndex::hashOf(std::string_view name) {
   // one multiply per eight bytes took most of the time of filing a name.
   using rule_index_detail::foldedProduct;
   using rule_index_detail::load8;
-  // Odd constants with bits spread over the whole word (from the digits of
-  // pi), so that no input word is multiplied by a small or sparse factor.
+  // Dense constants (hex digits of pi) in every factor, so that the
+  // zero-padded word of a short text is neither a small nor a sparse one.
   constexpr uint64_t kFirst = 0x243F6A8885A308D3ull;
   constexpr uint64_t kSecond = 0x13198A2E03707345ull;
   constexpr uint64_t kLength = 0xA4093822299F31D1ull;
