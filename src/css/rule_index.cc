@@ -18,7 +18,7 @@ namespace {
 uint32_t RuleIndex::find(std::string_view name, uint32_t hash) const {
   if (slots_.empty()) return kNone;
   const Slot slot = slots_[probe(name, hash)];
-  return slot == kFree ? kNone : slot & maskOf(slots_.size());
+  return slot == kFree ? kNone : slot & mask_;
 }
 
 void RuleIndex::rebuildSlots(size_t slots) {
@@ -27,6 +27,8 @@ void RuleIndex::rebuildSlots(size_t slots) {
   // takes one more bit for the position: the names are hashed again.
   slots_.assign(slots, kFree);
   const uint32_t mask = maskOf(slots);
+  mask_ = mask;
+  namesBeforeGrowth_ = capacityOf(slots) - names_.size();
   for (uint32_t number = 0; number < names_.size(); ++number) {
     const uint32_t hash = hashOf(names_[number].text());
     size_t i = hash & mask;
@@ -51,10 +53,11 @@ void RuleIndex::reserve(size_t names) {
 
 uint32_t RuleIndex::add(std::string_view name, uint32_t hash, uint32_t rule) {
   if (name.size() > kLongestName || rule >= kMostRules) tooLarge();
-  if (!hasRoom(slots_.size(), names_.size() + 1)) grow();
+  if (namesBeforeGrowth_ == 0) grow();
   Slot& slot = slots_[probe(name, hash)];
-  const uint32_t mask = maskOf(slots_.size());
+  const uint32_t mask = mask_;
   if (slot == kFree) {
+    --namesBeforeGrowth_;
     const auto number = static_cast<uint32_t>(names_.size());
     names_.push_back(Name{name.data(), static_cast<uint32_t>(name.size()), rule | kOneRule});
     slot = (hash & ~mask) | number;
@@ -85,6 +88,8 @@ void RuleIndex::clear() {
   slots_.clear();
   names_.clear();
   links_.clear();
+  mask_ = 0;
+  namesBeforeGrowth_ = 0;
 }
 
 }  // namespace cssfilter::css

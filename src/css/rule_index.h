@@ -57,9 +57,7 @@ class RuleIndex {
   // Asks the processor to fetch the slot where a name of that hash starts
   // its probe, so that an add() a few names later finds it in the cache.
   // Only a hint; the slot table must not grow in between for it to help.
-  void prefetch(uint32_t hash) const {
-    if (!slots_.empty()) prefetchForRead(&slots_[hash & maskOf(slots_.size())]);
-  }
+  void prefetch(uint32_t hash) const { prefetchForRead(slots_.data() + (hash & mask_)); }
 
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr size_t kLongestName = UINT32_MAX;
@@ -136,45 +134,81 @@ class RuleIndex {
   void grow() { rebuildSlots(slots_.empty() ? kFirstSlots : slots_.size() * 2); }
   static constexpr size_t kFirstSlots = 256;
 
-  // Whether slots slots hold names names within the load the probes are
-  // fast at: three quarters, a short probe sequence still, in a table half
-  // the size of one kept half empty (a sheet holds a name per rule).
-  static constexpr bool hasRoom(size_t slots, size_t names) { return names * 4 <= slots * 3; }
+  // How many names slots slots hold within the load the probes are fast
+  // at: three quarters, a short probe sequence still, in a table half the
+  // size of one kept half empty (a sheet holds a name per rule).
+  static constexpr size_t capacityOf(size_t slots) { return slots / 4 * 3; }
+  static constexpr bool hasRoom(size_t slots, size_t names) { return names <= capacityOf(slots); }
 
   std::pmr::vector<Slot> slots_;  // size is zero or a power of two, at most 3/4 full
+  // Kept beside the table, so that filing a name reads neither the table's
+  // size nor the number of names: the table size - 1 (0 without a table),
+  // and how many more names it takes before it must grow.
+  uint32_t mask_ = 0;
+  size_t namesBeforeGrowth_ = 0;
   std::pmr::vector<Name> names_;
   std::pmr::vector<Link> links_;
 };
 
+namespace rule_index_detail {
+
+// The 128-bit product of a and b, its halves folded into one word: a full
+// multiply mixes every bit of both inputs into the middle of the result,
+// and the fold brings those bits down to where a slot takes them.
+__extension__ using Product = unsigned __int128;  // GCC and Clang, 64-bit targets
+inline uint64_t foldedProduct(uint64_t a, uint64_t b) {
+  // The low half as a multiply of its own, beside the wide one: taken
+  // from the wide product, the compiler keeps that product in memory
+  // inside a loop, which puts a store and a load on the hash's chain.
+  const auto high = static_cast<uint64_t>((static_cast<Product>(a) * b) >> 64);
+  return (a * b) ^ high;
+}
+
+inline uint64_t load8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+}  // namespace rule_index_detail
+
 inline uint32_t RuleIndex::hashOf(std::string_view name) {
-  // Eight bytes per multiply: selector texts run to a few dozen bytes, and
-  // a byte-serial hash would spend most of an insert on its multiply chain.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  // Sixteen bytes per multiply, and the last sixteen (or all, for a short
+  // text) in one: selector texts run to a few dozen bytes, and a chain of
+  // one multiply per eight bytes took most of the time of filing a name.
+  using rule_index_detail::foldedProduct;
+  using rule_index_detail::load8;
+  // Dense constants (hex digits of pi) in every factor, so that the
+  // zero-padded word of a short text is neither a small nor a sparse one.
+  constexpr uint64_t kFirst = 0x243F6A8885A308D3ull;
+  constexpr uint64_t kSecond = 0x13198A2E03707345ull;
+  constexpr uint64_t kLength = 0xA4093822299F31D1ull;
   const char* p = name.data();
   size_t n = name.size();
-  uint64_t h = n * kMul;
-  while (n >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * kMul;
-    h ^= h >> 29;
-    p += 8;
-    n -= 8;
+  uint64_t seed = kLength ^ n;
+  uint64_t first;
+  uint64_t second;
+  if (n <= 16) {
+    first = gatherBytes(p, n < 8 ? n : 8);
+    second = n > 8 ? load8(p + n - 8) : 0;
+  } else {
+    // Whole steps while more than sixteen bytes are left; the last step
+    // takes the text's last sixteen, which may overlap the step before.
+    const char* const last = p + n - 16;
+    for (; p < last; p += 16) seed = foldedProduct(load8(p) ^ kFirst, load8(p + 8) ^ seed);
+    first = load8(last);
+    second = load8(last + 8);
   }
-  if (n != 0) {
-    // The last bytes, zero-padded, as a copy into a zeroed word would give.
-    const uint64_t word = name.size() >= 8 ? gatherLastBytes(p + n, n) : gatherBytes(p, n);
-    h = (h ^ word) * kMul;
-  }
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h);
+  const uint64_t h = foldedProduct(first ^ kFirst, second ^ kSecond ^ seed);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 inline size_t RuleIndex::probe(std::string_view name, uint32_t hash) const {
-  const uint32_t mask = maskOf(slots_.size());
+  const uint32_t mask = mask_;
   const uint32_t high = hash & ~mask;
+  const Slot* const slots = slots_.data();
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
+    const Slot slot = slots[i];
     if (slot == kFree || ((slot & ~mask) == high && names_[slot & mask].text() == name)) return i;
   }
 }

@@ -100,13 +100,14 @@ void Stylesheet::fileNewSelectors() const {
       needed > selectorNumbers_.capacity())
     selectorNumbers_.reserve(std::max(needed, 2 * selectorNumbers_.capacity()));
   // Far enough ahead for a fetch from memory to land before its add().
-  constexpr size_t kAhead = 8;
-  const size_t n = newSelectors_.size();
-  for (size_t i = 0; i < std::min(kAhead, n); ++i) rulesByName_.prefetch(newSelectors_[i].hash);
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) rulesByName_.prefetch(newSelectors_[i + kAhead].hash);
-    const NewSelector& s = newSelectors_[i];
-    selectorNumbers_.push_back(rulesByName_.add(s.text, s.hash, s.rule));
+  constexpr ptrdiff_t kAhead = 8;
+  const NewSelector* const first = newSelectors_.data();
+  const NewSelector* const end = first + newSelectors_.size();
+  for (const NewSelector* s = first; s != end && s - first < kAhead; ++s)
+    rulesByName_.prefetch(s->hash);
+  for (const NewSelector* s = first; s != end; ++s) {
+    if (end - s > kAhead) rulesByName_.prefetch(s[kAhead].hash);
+    selectorNumbers_.push_back(rulesByName_.add(s->text, s->hash, s->rule));
   }
   // The batch lives in the sheet's arena, which keeps its chunks for the
   // next import; emptied, its room serves the next batch.

@@ -79,5 +79,41 @@ TEST(RuleIndex, ManyNamesWithManyRulesSurviveGrowth) {
   }
 }
 
+TEST(RuleIndex, ClearedIndexStartsAgainAndGrowsAgain) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back(".x" + std::to_string(i));
+  RuleIndex index;
+  for (uint32_t i = 0; i < 1000; ++i) index.add(names[i], i);
+  index.clear();
+  EXPECT_EQ(index.size(), 0u);
+  EXPECT_EQ(index.numberOf(names[0]), RuleIndex::kNone);
+  // Numbered from 0 again, in the new order, through the same growth.
+  for (uint32_t i = 0; i < 1000; ++i) index.add(names[999 - i], i);
+  ASSERT_EQ(index.size(), 1000u);
+  for (uint32_t i = 0; i < 1000; ++i) {
+    ASSERT_EQ(index.numberOf(names[999 - i]), i);
+    ASSERT_EQ(rulesOf(index, i), std::vector<uint32_t>{i});
+  }
+}
+
+TEST(RuleIndex, HashTakesEveryByteOfTextsOfEveryLength) {
+  // Texts are hashed in words, in steps and in a last overlapping piece;
+  // a byte that some length leaves out would file all texts that differ
+  // only there under one hash.  Lengths cover each way a text is read.
+  for (size_t size = 1; size <= 50; ++size) {
+    std::string text(size, 'a');
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 26);
+    const uint32_t hash = RuleIndex::hashOf(text);
+    for (size_t at = 0; at < size; ++at) {
+      for (const char other : {'0', '\x80', '\xff'}) {
+        std::string changed = text;
+        changed[at] = other;
+        EXPECT_NE(RuleIndex::hashOf(changed), hash) << "size " << size << " byte " << at;
+      }
+    }
+    EXPECT_NE(RuleIndex::hashOf(text + '\0'), hash) << "size " << size;
+  }
+}
+
 }  // namespace
 }  // namespace cssfilter::css
