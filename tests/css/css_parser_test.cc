@@ -530,7 +530,7 @@ TEST(InTextBlocks, ParseLikeCollectedBlocksOnRandomSheets) {
       "a b", "co\xe9lor", "margin-top", "x", "", "/*n*/x", "/*open", "y-->", "<!--z"};
   const std::vector<std::string> values = {
       "red", "0 1px", "#0d6efd", "url(c:/x.png)", "red !important", "'a b'", "\"x;y\"",
-      "1px  2px  ", "a/*c*/b", "x-->", "<!y", "r\xe9d", xs(20), xs(40), "", " ", "a\tb",
+      "1px  2px  ", "a/*c*/b", "x-->", "<!y", "r\xe9" "d", xs(20), xs(40), "", " ", "a\tb",
       "rgba(0,0,0,.5)", "calc(100% - 2rem)", "a:b", "1*2", "a<b", "c>d", "'x}y'"};
   const std::vector<std::string> colons = {":", ": ", " : ", "::", ":\n  ", ""};
   const std::vector<std::string> ends = {";", "; ", ";\n  ", ";;", " ;", ""};

@@ -333,6 +333,7 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
   };
   const std::string longLength = std::string(300, '1') + "PX";
   const std::string longColor = "RGBA(" + std::string(300, '1') + ")";
+  const std::string longBadUnit = std::string(300, '1') + "QX";
   const Case cases[] = {
       {p::kFontStyle, "NORMAL", true},           {p::kClear, "LEFT", true},
       {p::kTextAlign, "Center", true},           {p::kFontWeight, "BOLD", true},
@@ -346,7 +347,7 @@ TEST(IsValidValue, IgnoresLetterCaseAtEveryLength) {
       {p::kColor, "#ABCDEG", false},             {p::kBackgroundColor, longColor, true},
       {p::kWidth, "12PX", true},
       {p::kWidth, longLength, true},
-      {p::kWidth, std::string(300, '1') + "QX", false},
+      {p::kWidth, longBadUnit, false},
       {p::kZIndex, "AUTO", true},                {p::kZIndex, "1E", false},
       {p::kOrphans, "2", true},                  {p::kOpacity, "0.5E", false},
   };
