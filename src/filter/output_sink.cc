@@ -11,17 +11,10 @@ namespace cssfilter::filter {
 
 namespace {
 
-// Each block of ours is allocated and grown moveable and zero-filled, so the
-// byte behind the text is always a terminator.
-constexpr unsigned kBlockFlags = platform::kMoveableZeroInit;
 constexpr size_t kResultSlotSize = sizeof(HGLOBAL);
 constexpr size_t kByteCountSize = sizeof(uint32_t);
 
 }  // namespace
-
-OutputSink::~OutputSink() {
-  if (block_ != nullptr) platform::globalFree(block_);
-}
 
 void OutputSink::open() {
   if (!blockMode()) {
@@ -32,8 +25,7 @@ void OutputSink::open() {
     result_ = nullptr;
   }
   if (result_ == nullptr) raiseStatus(Status::kOutputFailed);
-  block_ = platform::globalAlloc(kBlockFlags, 1);
-  if (block_ == nullptr) raiseStatus(Status::kNoMemory);
+  block_.reserve(1);
 }
 
 void OutputSink::appendInParts(std::string_view text) {
@@ -61,13 +53,11 @@ void OutputSink::flush() {
       raiseStatus(Status::kOutputFailed);
     }
   } else {
-    const size_t newSize = size_t{total_} + count + 1;
-    // On failure the old block stays valid and ours; the destructor frees it.
-    HGLOBAL grown = platform::globalReAlloc(block_, newSize, kBlockFlags);
-    if (grown == nullptr) raiseStatus(Status::kNoMemory);
-    block_ = grown;
+    // The block is zero-filled as it grows, so the byte behind the text is
+    // always a terminator.
+    block_.reserve(size_t{total_} + count + 1);
     GlobalLock lock;
-    if (!lock.lock(block_)) raiseStatus(Status::kNoMemory);
+    if (!lock.lock(block_.handle())) raiseStatus(Status::kNoMemory);
     std::memcpy(lock.data() + total_, buffer_, count);
   }
   total_ += count;
@@ -76,9 +66,9 @@ void OutputSink::flush() {
 
 void OutputSink::handover() {
   if (blockMode()) {
+    const HGLOBAL handed = block_.release(size_t{total_} + 1);
     // The host's slot need not be aligned.
-    std::memcpy(static_cast<void*>(result_), &block_, kResultSlotSize);
-    block_ = nullptr;
+    std::memcpy(static_cast<void*>(result_), &handed, kResultSlotSize);
   }
   if (byteCount_ != nullptr && !platform::isBadWritePtr(byteCount_, kByteCountSize)) {
     std::memcpy(static_cast<void*>(byteCount_), &total_, kByteCountSize);

@@ -3,8 +3,9 @@
 //
 // Text is collected in an 8000-byte buffer and delivered by flush(): in file
 // mode written at the file's position, in block mode appended to the output
-// block, which always holds the text delivered so far plus one zero byte
-// (its requested size is the total plus 1).  append() never writes past the
+// block, which always holds the text delivered so far and zeros behind it
+// (see GrowingBlock) and is handed over at exactly the total plus 1 bytes,
+// the last a terminator.  append() never writes past the
 // buffer: a piece that does not fit into the room left is delivered in
 // parts, flushing whenever the buffer is full, so the delivered bytes are
 // the same and only the batch boundaries move.
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "filter/growing_block.h"
 #include "platform/platform.h"
 
 namespace cssfilter::filter {
@@ -36,7 +38,6 @@ class OutputSink {
       : file_(file), result_(result), byteCount_(byteCount) {}
   OutputSink(const OutputSink&) = delete;
   OutputSink& operator=(const OutputSink&) = delete;
-  ~OutputSink();
 
   // File mode: truncates the file at its position.  Block mode: checks the
   // result location and allocates the 1-byte output block.
@@ -72,7 +73,7 @@ class OutputSink {
   HANDLE file_;
   HGLOBAL* result_;
   uint32_t* byteCount_;
-  HGLOBAL block_ = nullptr;  // block mode, until handover
+  GrowingBlock block_;       // block mode, until handover
   uint32_t total_ = 0;       // bytes already delivered
   size_t buffered_ = 0;
   char buffer_[kBufferSize];

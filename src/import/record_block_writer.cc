@@ -127,9 +127,7 @@ RecordBlockWriter::RecordBlockWriter(CopyStaging copies)
   header.putU32(blk::kRecordCount, 0);
 }
 
-RecordBlockWriter::~RecordBlockWriter() {
-  if (block_ != nullptr) platform::globalFree(block_);
-}
+RecordBlockWriter::~RecordBlockWriter() = default;
 
 void RecordBlockWriter::beginRecord(std::string_view nameBytes) {
   uint8_t* const name = beginRecordForName(nameBytes.size());
@@ -295,18 +293,9 @@ void RecordBlockWriter::flushStaging(bool all) {
   // The header's total size is a u32: a block that would pass 4 GiB cannot
   // be described, so it counts as a block that cannot be enlarged.
   if (m > std::numeric_limits<uint32_t>::max() - totalSize_) raiseStatus(Status::kNoMemory);
-  const size_t newSize = totalSize_ + m;
-
-  if (block_ == nullptr) {
-    block_ = platform::globalAlloc(platform::kMoveableZeroInit, newSize);
-    if (block_ == nullptr) raiseStatus(Status::kNoMemory);
-  } else {
-    HGLOBAL grown = platform::globalReAlloc(block_, newSize, platform::kMoveableZeroInit);
-    if (grown == nullptr) raiseStatus(Status::kNoMemory);  // block_ still owns the old one
-    block_ = grown;
-  }
+  block_.reserve(totalSize_ + m);
   {
-    BlockLock lock(block_);
+    BlockLock lock(block_.handle());
     // The staged records write out to exactly m bytes; the checked writer
     // keeps a fault in that count inside the block.
     format::ByteWriter out(lock.data() + totalSize_, m);
@@ -348,19 +337,16 @@ HGLOBAL RecordBlockWriter::release() {
   if (recordCount_ != 0) {
     flushStaging(true);
   } else {
-    block_ = platform::globalAlloc(platform::kMoveableZeroInit, blk::kHeaderLength);
-    if (block_ == nullptr) raiseStatus(Status::kNoMemory);
+    block_.reserve(blk::kHeaderLength);
   }
   format::ByteWriter header(header_.data(), header_.size());
   header.putU32(blk::kTotalSize, totalSize_);
   header.putU32(blk::kRecordCount, recordCount_);
   {
-    BlockLock lock(block_);
+    BlockLock lock(block_.handle());
     std::memcpy(lock.data(), header_.data(), header_.size());
   }
-  HGLOBAL handed = block_;
-  block_ = nullptr;
-  return handed;
+  return block_.release(totalSize_);
 }
 
 }  // namespace cssfilter::import

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "cssfilter/platform.h"
+#include "filter/growing_block.h"
 #include "format/byte_io.h"
 #include "format/record_block_layout.h"
 #include "format/style_record_layout.h"
@@ -218,7 +219,7 @@ class RecordBlockWriter {
   // full take on their way to the block.
   static constexpr size_t kMostExpandedBytes = 8192;
 
-  HGLOBAL block_ = nullptr;
+  filter::GrowingBlock block_;
 };
 
 }  // namespace cssfilter::import

@@ -229,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"small block grows into the kept mapping", 16, 0, 3 * kMiB},
         GrowthCase{"mapped block in place", 2 * kMiB, 0, 3 * kMiB},
         GrowthCase{"mapped block after a shrink", 3 * kMiB, kMiB, 2 * kMiB},
+        GrowthCase{"mapped block after a shrink within a page", 3 * kMiB, kMiB + 100, 2 * kMiB},
         GrowthCase{"mapped block past its capacity", 2 * kMiB, 0, 9 * kMiB}),
     [](const ::testing::TestParamInfo<GrowthCase>& info) {
       std::string name;

@@ -271,10 +271,24 @@ SpareMapping& placeForSpare(Registry& r) {
   return *place;
 }
 
-// Shrinks a block where it stands.  A mapping's bytes past the new size are
-// left as they are and cleared when the block grows over them again.
+// Shrinks a block where it stands.  Of a mapping, the whole pages past the
+// new size go back to the kernel, which gives them zeroed when they are
+// touched again: a block grown far and trimmed (the filter doubles its
+// output blocks and trims them at the end) then holds no memory past its
+// size, and growing over those pages later needs no clearing, which would
+// bring them in.  What is left of the last page is cleared when the block
+// grows over it again.
 void shrinkInPlace(Block& block, size_t bytes) {
-  if (block.data.mapped() && block.size > block.dirtyEnd) block.dirtyEnd = block.size;
+  if (block.data.mapped()) {
+    const size_t oldEnd = std::max(block.size, block.dirtyEnd);
+    const size_t kept = roundUpToPage(bytes);
+    size_t dirtyEnd = oldEnd;
+    if (oldEnd > kept) {
+      if (madvise(block.data.data() + kept, roundUpToPage(oldEnd) - kept, MADV_DONTNEED) == 0)
+        dirtyEnd = kept;
+    }
+    block.dirtyEnd = dirtyEnd;
+  }
   block.size = bytes;
   poisonSpare(block.data.data(), block.size, block.data.capacity());
 }
