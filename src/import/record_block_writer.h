@@ -3,7 +3,8 @@
 //
 // Records are built one at a time in a staging buffer (64000 bytes to begin
 // with) and moved to the global block in batches, so that the block is
-// reallocated once per batch rather than once per record.  The process
+// reallocated at most once per batch rather than once per record (and
+// less often still: see GrowingBlock).  The process
 // keeps one staging buffer between imports.  The block's
 // header is written last.  The bytes of the finished block do not depend on
 // where the batch boundaries fell.
