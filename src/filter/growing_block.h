@@ -6,9 +6,13 @@
 // it: Windows' heap moves a large block into fresh pages on every growth.
 // Growing by exactly one batch each time would then copy the block once per
 // batch, which is quadratic in the output (an 18 MB record block took 2.5 s
-// of reallocation alone).  So the block's storage at least doubles when it
-// grows, which copies the output about twice in all whatever its size, and
-// release() trims it to exactly the bytes that were asked for.  The host receives the same
+// of reallocation alone).  So from kDoublingFrom on, the block's storage at
+// least doubles when it grows, which copies the output about twice in all
+// whatever its size, and release() trims it to exactly the bytes that were
+// asked for.  A smaller block grows by what is needed: a heap grows small
+// blocks in place, and storage grown ahead would cost the zero-filling of
+// bytes that the trim gives back (a 300 KB block imported 15 % slower under
+// Wine when it doubled).  The host receives the same
 // block as from growth batch by batch: the same size, the same bytes
 // (GMEM_ZEROINIT zero-fills whatever the batches did not write) and the
 // same flags.
@@ -34,10 +38,13 @@ class GrowingBlock {
     if (handle_ != nullptr) platform::globalFree(handle_);
   }
 
+  // Below this size the storage grows to what is asked for.
+  static constexpr size_t kDoublingFrom = size_t{1} << 20;
+
   // Makes the block hold at least bytes: the first call allocates exactly
-  // that many, a later one that needs more grows the storage to bytes or to
-  // twice what it had, whichever is more.  On failure the block keeps what
-  // it held.
+  // that many, a later one that needs more grows the storage to bytes or,
+  // from kDoublingFrom on, to twice what it had, whichever is more.  On
+  // failure the block keeps what it held.
   void reserve(size_t bytes) {
     if (handle_ == nullptr) {
       handle_ = platform::globalAlloc(platform::kMoveableZeroInit, bytes);
@@ -47,8 +54,8 @@ class GrowingBlock {
     }
     if (bytes <= capacity_) return;
     // No output reaches half the address space: the doubling cannot wrap.
-    const size_t doubled = 2 * capacity_;
-    resize(bytes > doubled ? bytes : doubled);
+    const size_t grown = capacity_ >= kDoublingFrom ? 2 * capacity_ : bytes;
+    resize(bytes > grown ? bytes : grown);
   }
 
   // The block, trimmed to exactly bytes (at most what it holds), for the

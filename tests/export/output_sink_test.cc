@@ -108,8 +108,7 @@ TEST_F(OutputSink, FileModeWritesFromTheFilePosition) {
 
 TEST_F(OutputSink, BlockGrowsByEachBatch) {
   // 6010 bytes flushed after the sixth rule, 490 at the end: the block is
-  // 1, then 6011, then twice that (12022) for the rest, and is handed over
-  // at 6501 bytes; three resizes.
+  // 1, then 6011, then 6501 bytes; two resizes.
   DocumentBuilder builder;
   std::string expected;
   for (int i = 0; i < 5; ++i) {
@@ -126,7 +125,7 @@ TEST_F(OutputSink, BlockGrowsByEachBatch) {
   EXPECT_EQ(outcome.blockSize, 6501u);
   EXPECT_TRUE(outcome.terminated);
   EXPECT_EQ(outcome.text, expected);
-  EXPECT_EQ(calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 3u);
+  EXPECT_EQ(calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 2u);
 
   // The same batches in file mode: failing the second write leaves exactly
   // the first batch in the file.

@@ -61,6 +61,9 @@ Grown grow(const std::vector<size_t>& reserves) {
   return out;
 }
 
+constexpr size_t kMiB = size_t{1} << 20;
+static_assert(GrowingBlock::kDoublingFrom == kMiB);
+
 struct GrowthCase {
   const char* label;
   std::vector<size_t> reserves;
@@ -88,25 +91,35 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"OneBatch", {572}, {572}},
         // An export's first text: the 1-byte block grows to what the text needs.
         GrowthCase{"FromOneByte", {1, 453}, {1, 453}},
-        // Needs within the storage cost no call; the last one trims.
-        GrowthCase{"Doubles", {64012, 128012, 150012}, {64012, 128024, 256048, 150012}},
-        GrowthCase{"NeedsBeyondDouble", {100, 1000, 1200}, {100, 1000, 2000, 1200}},
-        GrowthCase{"EndsOnTheStorage", {1000, 1400, 2000}, {1000, 2000}}),
+        // A small block grows by what each batch needs, and is not trimmed.
+        GrowthCase{"SmallGrowsExactly", {64012, 128012, 150012}, {64012, 128012, 150012}},
+        // From 1 MiB on it doubles: needs within the storage cost no call,
+        // and the last size trims it.
+        GrowthCase{"Doubles", {kMiB, kMiB + 64000, kMiB + 128000},
+                   {kMiB, 2 * kMiB, kMiB + 128000}},
+        GrowthCase{"CrossesIntoDoubling", {900000, 1000000, 1100000, 1200000},
+                   {900000, 1000000, 1100000, 2200000, 1200000}},
+        GrowthCase{"NeedsBeyondDouble", {kMiB, 3 * kMiB, 3 * kMiB + 1},
+                   {kMiB, 3 * kMiB, 6 * kMiB, 3 * kMiB + 1}},
+        GrowthCase{"EndsOnTheStorage", {kMiB, kMiB + 1, 2 * kMiB}, {kMiB, 2 * kMiB}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GrowingBlock, BatchByBatchCopiesTheBlockAFewTimesOnly) {
   // 400 batches of 64000 bytes: a platform that moves the block on every
-  // resize copies it once per call, so the calls must be few and the
-  // storage must grow geometrically.
+  // resize copies it once per call, so past 1 MiB the storage must grow
+  // geometrically and all the moves together stay within a few times the
+  // block.
   std::vector<size_t> reserves;
   for (size_t bytes = 12 + 64000; bytes <= 12 + 400 * size_t{64000}; bytes += 64000)
     reserves.push_back(bytes);
   const Grown grown = grow(reserves);
   ASSERT_GE(grown.requests.size(), 2u);
-  EXPECT_LE(grown.requests.size(), 14u);
+  EXPECT_LE(grown.requests.size(), 24u);
   size_t moved = 0;
   for (size_t i = 1; i + 1 < grown.requests.size(); ++i) {
-    EXPECT_GE(grown.requests[i], 2 * grown.requests[i - 1]) << i;
+    if (grown.requests[i - 1] >= kMiB) {
+      EXPECT_GE(grown.requests[i], 2 * grown.requests[i - 1]) << i;
+    }
     moved += grown.requests[i - 1];
   }
   EXPECT_LE(moved, 2 * reserves.back());
@@ -132,9 +145,9 @@ class GrowingBlockFailure : public ::testing::Test {
 TEST_F(GrowingBlockFailure, EachFailingCallRaisesNoMemoryAndFreesTheBlock) {
   const auto steps = [](GrowingBlock& growing) {
     growing.reserve(100);
-    growing.reserve(1000);
-    growing.reserve(1200);
-    HGLOBAL block = growing.release(1200);
+    growing.reserve(kMiB);
+    growing.reserve(kMiB + 1);
+    HGLOBAL block = growing.release(kMiB + 1);
     GlobalFree(block);
   };
   struct Failure {

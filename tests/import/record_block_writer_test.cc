@@ -91,9 +91,7 @@ TEST_F(WriterTest, BatchBoundariesLeaveNoTrace) {
 
 TEST_F(WriterTest, BlockGrowsByWholeBatches) {
   // 300 records of 500 bytes: 150000 bytes in batches of at most 64000 that
-  // end at record boundaries (128 records, 128 records, 44 records).  The
-  // block is allocated for the first batch, doubled for the second and
-  // again for the third, then trimmed to its size.
+  // end at record boundaries (128 records, 128 records, 44 records).
   RecordBlockWriter writer;
   const std::string name = nameBytes("r");
   for (int i = 0; i < 300; ++i) {
@@ -105,7 +103,7 @@ TEST_F(WriterTest, BlockGrowsByWholeBatches) {
   const Bytes block = takeBlock(writer.release());
   EXPECT_EQ(block.size(), 12u + 300u * 500u);
   EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_ALLOC), 1u);
-  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 3u);
+  EXPECT_EQ(cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC), 2u);
 }
 
 TEST_F(WriterTest, RecordLargerThanTheCapacityGrowsStagingToExactlyItsSize) {

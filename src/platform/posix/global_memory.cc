@@ -18,7 +18,8 @@
 // poisoned, so an access past the requested size is still reported.
 //
 // The mappings of the last kSpareMappings large blocks freed are kept
-// (together up to kMostSpareBytes) for the next large blocks: a host that
+// (together holding up to kMostSpareBytes of memory) for the next large
+// blocks: a host that
 // imports or exports again and again (freeing its document block and the
 // call's result each time) then writes warm pages, where a fresh mapping
 // would fault in every page anew, which costs several times the clearing.
@@ -182,8 +183,15 @@ struct Block {
   bool moveable = false;
 };
 
-// A freed mapping larger than this is unmapped rather than kept.
+// A freed mapping whose written pages (those below its dirty end: the pages
+// past it were never written, or were given back by a shrink) take more
+// than this is unmapped rather than kept.  Its length beyond them is
+// address space only, so it does not count: a block of 60 MB grown by
+// doubling lies in a mapping of 64 MB or more.
 constexpr size_t kMostSpareBytes = size_t{64} << 20;
+
+// The memory a kept mapping holds.
+size_t heldBytes(size_t dirty) { return roundUpToPage(dirty); }
 
 // Two: an export call's document block and its result.
 constexpr size_t kSpareMappings = 2;
@@ -487,7 +495,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   const size_t dirtyEnd = it->second.dirtyEnd;
   r.blocks.erase(it);
   Storage crowdedOut;
-  if (storage.mapped() && storage.capacity() <= kMostSpareBytes) {
+  if (storage.mapped() && heldBytes(std::max(size, dirtyEnd)) <= kMostSpareBytes) {
     // Kept for a later large block; the mapping it replaces goes instead.
     SpareMapping& place = placeForSpare(r);
     std::swap(storage, place.storage);
@@ -498,7 +506,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
     // several does not raise what an idle process holds.
     for (SpareMapping& other : r.spares) {
       if (&other == &place || !other.storage) continue;
-      if (other.storage.capacity() + place.storage.capacity() > kMostSpareBytes) {
+      if (heldBytes(other.dirty) + heldBytes(place.dirty) > kMostSpareBytes) {
         crowdedOut = std::move(other.storage);
         other.dirty = 0;
         unpoisonAll(crowdedOut.data(), crowdedOut.capacity());
