@@ -12,10 +12,9 @@
 // asked for.  A smaller block grows by what is needed: a heap grows small
 // blocks in place, and storage grown ahead would cost the zero-filling of
 // bytes that the trim gives back (a 300 KB block imported 15 % slower under
-// Wine when it doubled).  The host receives the same
-// block as from growth batch by batch: the same size, the same bytes
-// (GMEM_ZEROINIT zero-fills whatever the batches did not write) and the
-// same flags.
+// Wine when it doubled).  The host receives the same block as from growth
+// batch by batch: the same size, the same bytes (GMEM_ZEROINIT zero-fills
+// whatever the batches did not write) and the same flags.
 //
 // Failures raise Status::kNoMemory; the destructor frees a block that was
 // not released.
