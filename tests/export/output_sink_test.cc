@@ -260,6 +260,41 @@ TEST_F(OutputSink, ResultAndCountLocations) {
   GlobalFree(document);
 }
 
+TEST_F(OutputSink, TextPastOneMiBIsHandedOverAtItsSizeAndEveryResizeMayFail) {
+  // 1.2 MB of text: the block doubles past 1 MiB and is trimmed to the text
+  // and its terminator at handover; each of those resizes may fail.
+  DocumentBuilder builder;
+  std::string expected;
+  for (int i = 0; i < 1200; ++i) {
+    const auto letter = static_cast<char>('a' + i % 26);
+    builder.style(ruleOfSize(1000, static_cast<char16_t>(letter)));
+    expected += textOfSize(1000, letter);
+  }
+  DocumentImage doc = builder.build();
+  ExportOutcome outcome = exportToBlock(doc);
+  ASSERT_EQ(outcome.status, CSSFILTER_STATUS_OK);
+  EXPECT_EQ(outcome.byteCount, expected.size());
+  EXPECT_EQ(outcome.blockSize, expected.size() + 1);
+  EXPECT_TRUE(outcome.terminated);
+  EXPECT_EQ(outcome.text, expected);
+  const uint64_t resizes = calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC);
+  ASSERT_GE(resizes, 3u);
+
+  // The last three: the last growth by a flush, the doubling, the trim.
+  HGLOBAL document = makeDocumentBlock(doc);
+  const size_t baseline = cssfilter_platform_test_live_blocks();
+  for (uint64_t n = resizes - 2; n <= resizes; ++n) {
+    SCOPED_TRACE(n);
+    cssfilter_platform_test_reset();
+    cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, n);
+    HGLOBAL result = reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(0x77));
+    EXPECT_EQ(VQ_Export(document, INVALID_HANDLE_VALUE, &result, nullptr, nullptr), 3);
+    EXPECT_EQ(result, reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(0x77)));
+    EXPECT_EQ(cssfilter_platform_test_live_blocks(), baseline);
+  }
+  GlobalFree(document);
+}
+
 TEST_F(OutputSink, FailuresLeaveNothingBehind) {
   // Enough text for two flushes.
   DocumentBuilder builder;

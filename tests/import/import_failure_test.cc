@@ -2,6 +2,7 @@
 // stores nothing at the result location and leaves no block behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "cssfilter/cssfilter.h"
@@ -10,9 +11,9 @@
 namespace {
 
 // Enough records for several 64000-byte batches.
-std::string manyRules() {
+std::string manyRules(int rules = 800) {
   std::string css;
-  for (int i = 0; i < 800; ++i) {
+  for (int i = 0; i < rules; ++i) {
     css += ".r" + std::to_string(i) + " { color: red; margin-left: 1pt; font-family: Arial }\n";
   }
   return css;
@@ -57,6 +58,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ImportFailure,
                              default: return std::string("Lock");
                            }
                          });
+
+TEST(ImportFailure, BlockPastOneMiBIsTrimmedAndEveryFailingResizeGivesStatus3) {
+  // About 1.3 MB of records: the block doubles past 1 MiB and is trimmed
+  // at the end, and each of those resizes may fail like any other.
+  const std::string css = manyRules(4000);
+  cssfilter_platform_test_reset();
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(VQ_Import(nullptr, nullptr, css.c_str(), &block, nullptr, nullptr), 0);
+  const uint64_t calls = cssfilter_platform_test_calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC);
+  const auto* data = static_cast<const uint8_t*>(GlobalLock(block));
+  ASSERT_NE(data, nullptr);
+  const uint32_t total = data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
+  GlobalUnlock(block);
+  EXPECT_GT(total, 1u << 20);
+  EXPECT_EQ(GlobalSize(block), total);
+  GlobalFree(block);
+
+  for (uint64_t n = 1; n <= calls; ++n) {
+    cssfilter_platform_test_reset();
+    cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, n);
+    HGLOBAL slot = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(VQ_Import(nullptr, nullptr, css.c_str(), &slot, nullptr, nullptr), 3)
+        << "call " << n;
+    EXPECT_EQ(slot, reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234))) << "call " << n;
+    EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u) << "call " << n;
+  }
+  cssfilter_platform_test_reset();
+}
 
 TEST(ImportFailure, EmptyBlockAllocationFailsWithStatus3) {
   cssfilter_platform_test_reset();
