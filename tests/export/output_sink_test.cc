@@ -40,6 +40,16 @@ std::string textOfSize(size_t bytes, char letter = 'a') {
 
 uint64_t calls(int kind) { return cssfilter_platform_test_calls(kind); }
 
+// A block-mode export that succeeded and handed over exactly the text and
+// its terminator.
+void expectBlockHolds(const ExportOutcome& outcome, const std::string& expected) {
+  EXPECT_EQ(outcome.status, CSSFILTER_STATUS_OK);
+  EXPECT_EQ(outcome.byteCount, expected.size());
+  EXPECT_EQ(outcome.blockSize, expected.size() + 1);
+  EXPECT_TRUE(outcome.terminated);
+  EXPECT_TRUE(outcome.text == expected) << "text differs";
+}
+
 class OutputSink : public ::testing::Test {
  protected:
   void SetUp() override { cssfilter_platform_test_reset(); }
@@ -192,12 +202,7 @@ TEST_F(OutputSink, RulesLargerThanTheRoomLeftOrTheWholeBuffer) {
       expected += textOfSize(size);
     }
     DocumentImage doc = builder.build();
-    ExportOutcome outcome = exportToBlock(doc);
-    EXPECT_EQ(outcome.status, CSSFILTER_STATUS_OK);
-    EXPECT_EQ(outcome.byteCount, expected.size());
-    EXPECT_EQ(outcome.blockSize, expected.size() + 1);
-    EXPECT_TRUE(outcome.terminated);
-    EXPECT_TRUE(outcome.text == expected) << "text differs";
+    expectBlockHolds(exportToBlock(doc), expected);
 
     TempFile file;
     cssfilter_platform_test_reset();
@@ -271,12 +276,7 @@ TEST_F(OutputSink, TextPastOneMiBIsHandedOverAtItsSizeAndEveryResizeMayFail) {
     expected += textOfSize(1000, letter);
   }
   DocumentImage doc = builder.build();
-  ExportOutcome outcome = exportToBlock(doc);
-  ASSERT_EQ(outcome.status, CSSFILTER_STATUS_OK);
-  EXPECT_EQ(outcome.byteCount, expected.size());
-  EXPECT_EQ(outcome.blockSize, expected.size() + 1);
-  EXPECT_TRUE(outcome.terminated);
-  EXPECT_EQ(outcome.text, expected);
+  expectBlockHolds(exportToBlock(doc), expected);
   const uint64_t resizes = calls(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC);
   ASSERT_GE(resizes, 3u);
 
