@@ -19,6 +19,22 @@ std::string manyRules(int rules = 800) {
   return css;
 }
 
+// Fails the nth call of kind, for each n up to calls, in a fresh import of
+// css: each gives status 3, leaves the result location as it was and no
+// block allocated or locked.
+void expectEachFailureGivesStatus3(const std::string& css, int kind, uint64_t calls) {
+  for (uint64_t n = 1; n <= calls; ++n) {
+    cssfilter_platform_test_reset();
+    cssfilter_platform_test_fail_nth(kind, n);
+    HGLOBAL slot = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(VQ_Import(nullptr, nullptr, css.c_str(), &slot, nullptr, nullptr), 3)
+        << "call " << n;
+    EXPECT_EQ(slot, reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234))) << "call " << n;
+    EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u) << "call " << n;
+    EXPECT_EQ(cssfilter_platform_test_locked_blocks(), 0u) << "call " << n;
+  }
+}
+
 class ImportFailure : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { cssfilter_platform_test_reset(); }
@@ -35,16 +51,7 @@ TEST_P(ImportFailure, EveryFailingCallGivesStatus3AndNoBlock) {
   GlobalFree(block);
   ASSERT_GT(calls, 0u);
 
-  for (uint64_t n = 1; n <= calls; ++n) {
-    cssfilter_platform_test_reset();
-    cssfilter_platform_test_fail_nth(kind, n);
-    HGLOBAL slot = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234));
-    EXPECT_EQ(VQ_Import(nullptr, nullptr, css.c_str(), &slot, nullptr, nullptr), 3)
-        << "call " << n;
-    EXPECT_EQ(slot, reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234))) << "call " << n;
-    EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u) << "call " << n;
-    EXPECT_EQ(cssfilter_platform_test_locked_blocks(), 0u) << "call " << n;
-  }
+  expectEachFailureGivesStatus3(css, kind, calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ImportFailure,
@@ -75,15 +82,7 @@ TEST(ImportFailure, BlockPastOneMiBIsTrimmedAndEveryFailingResizeGivesStatus3) {
   EXPECT_EQ(GlobalSize(block), total);
   GlobalFree(block);
 
-  for (uint64_t n = 1; n <= calls; ++n) {
-    cssfilter_platform_test_reset();
-    cssfilter_platform_test_fail_nth(CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, n);
-    HGLOBAL slot = reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234));
-    EXPECT_EQ(VQ_Import(nullptr, nullptr, css.c_str(), &slot, nullptr, nullptr), 3)
-        << "call " << n;
-    EXPECT_EQ(slot, reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x1234))) << "call " << n;
-    EXPECT_EQ(cssfilter_platform_test_live_blocks(), 0u) << "call " << n;
-  }
+  expectEachFailureGivesStatus3(css, CSSFILTER_PLATFORM_TEST_GLOBAL_REALLOC, calls);
   cssfilter_platform_test_reset();
 }
 
