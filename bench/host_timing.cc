@@ -26,9 +26,11 @@
 
 #include "cssfilter/cssfilter.h"
 #include "cssfilter/platform.h"
+#include "support/host_platform.h"
 
 namespace {
 
+using cssfilter::testing::GlobalBlock;
 using Clock = std::chrono::steady_clock;
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -66,20 +68,6 @@ Call exportOnce(HGLOBAL document) {
   return call;
 }
 
-// The document as the host holds it: a movable global block.
-HGLOBAL documentBlock(const std::string& bytes) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (block == nullptr) return nullptr;
-  void* data = GlobalLock(block);
-  if (data == nullptr) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  std::memcpy(data, bytes.data(), bytes.size());
-  GlobalUnlock(block);
-  return block;
-}
-
 int timeFile(const std::string& path, int rounds) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -88,18 +76,14 @@ int timeFile(const std::string& path, int rounds) {
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const bool exporting = endsWith(path, ".bin");
-  HGLOBAL document = exporting ? documentBlock(bytes) : nullptr;
-  if (exporting && document == nullptr) {
-    std::fprintf(stderr, "host_timing: no memory for %s\n", path.c_str());
-    return 1;
-  }
+  // The document as the host holds it: a movable global block.
+  const GlobalBlock document = exporting ? GlobalBlock::withBytes(bytes) : GlobalBlock();
   std::vector<double> seconds;
   Call last;
   for (int i = 0; i < rounds; ++i) {
-    last = exporting ? exportOnce(document) : importOnce(bytes);
+    last = exporting ? exportOnce(document.get()) : importOnce(bytes);
     seconds.push_back(last.seconds);
   }
-  if (document != nullptr) GlobalFree(document);
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[seconds.size() / 2];
   const double text = static_cast<double>(exporting ? last.bytesOut : bytes.size());
