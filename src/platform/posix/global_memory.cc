@@ -281,11 +281,11 @@ SpareMapping& placeForSpare(Registry& r) {
 
 // Shrinks a block where it stands.  Of a mapping, the whole pages past the
 // new size go back to the kernel, which gives them zeroed when they are
-// touched again: a block grown far and trimmed (the filter doubles its
-// output blocks and trims them at the end) then holds no memory past its
-// size, and growing over those pages later needs no clearing, which would
-// bring them in.  What is left of the last page is cleared when the block
-// grows over it again.
+// touched again: a block grown far and trimmed (the filter grows a large
+// output block by doubling and trims it at the end) then holds no memory
+// past its size, and growing over those pages later needs no clearing,
+// which would bring them in.  What is left of the last page is cleared when
+// the block grows over it again.
 void shrinkInPlace(Block& block, size_t bytes) {
   if (block.data.mapped()) {
     const size_t oldEnd = std::max(block.size, block.dirtyEnd);
